@@ -1,0 +1,37 @@
+// Classifying the display adapter from the answers of the video BIOS, and
+// choosing between blinking and bright backgrounds.
+#include "console/console.h"
+#include "platform/pc.h"
+
+int16_t detect_adapter() {
+    int16_t video_mode = 0;
+    int16_t last_row = 0;
+    int16_t columns = 0;
+    get_screen_geometry(video_mode, last_row, columns);
+    int16_t adapter = 0;
+    Regs ega{.ax = 0x1200, .bx = 0x0010};
+    int10(ega);
+    if (low(ega.bx) != 0x10) {
+        adapter = high(ega.bx) == 0x00 ? 2 : 1;
+        Regs combination{.ax = 0x1A00};
+        int10(combination);
+        if (low(combination.ax) == 0x1A) {
+            switch (low(combination.bx)) {
+            case 0x08: adapter = 4; break;
+            case 0x07: adapter = 3; break;
+            case 0x0B: adapter = 5; break;
+            case 0x0C: adapter = 6; break;
+            default: adapter = -1; break;
+            }
+        }
+    }
+    if (adapter == 0) {
+        adapter = video_mode == 7 ? 7 : 8;
+    }
+    return adapter;
+}
+
+void set_blink(int16_t value) {
+    Regs r{.ax = 0x1003, .bx = static_cast<uint16_t>(value & 0xFF)};
+    int10(r);
+}

@@ -1,0 +1,127 @@
+// Line and number input from standard input, and console output. The one
+// buffered standard-input stream lives here: its buffer, and whether the
+// input has ended (a Ctrl-Z, or no more bytes), which stays so for good.
+#include <cstddef>
+#include "console/standard_input.h"
+
+#include <array>
+
+#include "console/console.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr int end_of_input = -1;
+constexpr uint8_t ctrl_z = 0x1A;
+
+struct StandardInput {
+    std::array<uint8_t, 512> buffer{};
+    int length = 0;
+    int position = 0;
+    bool ended = false;
+    bool after_cr = false; // a LF right after a CR belongs to the same line end
+    int lookahead = end_of_input - 1; // none
+};
+
+StandardInput input;
+
+int next_raw_byte() {
+    if (input.ended) {
+        return end_of_input;
+    }
+    if (input.position == input.length) {
+        input.length = dos_read_standard_input(input.buffer.data(), static_cast<int>(input.buffer.size()));
+        input.position = 0;
+        if (input.length <= 0) {
+            input.length = 0;
+            input.ended = true;
+            return end_of_input;
+        }
+    }
+    const uint8_t byte = input.buffer[static_cast<std::size_t>(input.position++)];
+    if (byte == ctrl_z) {
+        input.ended = true;
+        return end_of_input;
+    }
+    return byte;
+}
+
+// The next character with CR LF, CR and LF all read as one line end '\n'.
+int next_character() {
+    if (input.lookahead >= end_of_input) {
+        const int c = input.lookahead;
+        input.lookahead = end_of_input - 1;
+        return c;
+    }
+    for (;;) {
+        const int c = next_raw_byte();
+        const bool was_cr = input.after_cr;
+        input.after_cr = c == '\r';
+        if (c == '\n' && was_cr) {
+            continue;
+        }
+        return c == '\r' ? '\n' : c;
+    }
+}
+
+int peek_character() {
+    if (input.lookahead < end_of_input) {
+        input.lookahead = next_character();
+    }
+    return input.lookahead;
+}
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+void discard_rest_of_line() {
+    for (int c = next_character(); c != '\n' && c != end_of_input; c = next_character()) {
+    }
+}
+
+} // namespace
+
+void reset_standard_input() { input = StandardInput{}; }
+
+void read_line(char* buffer, int16_t capacity) {
+    int c = next_character();
+    if (c == end_of_input || capacity <= 0) {
+        return;
+    }
+    int stored = 0;
+    for (; c != '\n' && c != end_of_input; c = next_character()) {
+        if (stored < capacity - 1) {
+            buffer[stored++] = static_cast<char>(c);
+        }
+    }
+    buffer[stored] = '\0';
+}
+
+void read_number(int16_t& value) {
+    while (is_blank(peek_character())) {
+        next_character();
+    }
+    if (peek_character() == end_of_input) {
+        return;
+    }
+    bool negative = false;
+    if (peek_character() == '+' || peek_character() == '-') {
+        negative = next_character() == '-';
+    }
+    bool any_digit = false;
+    uint16_t number = 0;
+    while (is_digit(peek_character())) {
+        number = static_cast<uint16_t>(number * 10u + static_cast<unsigned>(next_character() - '0'));
+        any_digit = true;
+    }
+    if (any_digit) {
+        value = static_cast<int16_t>(negative ? static_cast<uint16_t>(0u - number) : number);
+    }
+    discard_rest_of_line();
+}
+
+void console_write(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+        dos_direct_console_output(static_cast<uint8_t>(*p));
+    }
+}

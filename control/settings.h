@@ -1,0 +1,10 @@
+// The optional settings file that chooses the six colours.
+#pragma once
+
+#include <string>
+
+// Where the second place to look is: the root directory. Tests point it
+// elsewhere.
+extern std::string settings_root_path;
+
+void load_settings();

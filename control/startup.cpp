@@ -1,0 +1,169 @@
+// Start-up, the screen after loading, and shutdown: the order in which the
+// viewer takes the screen, opens the document and gives the screen back.
+#include <cstddef>
+#include "control/startup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "control/command_loop.h"
+#include "control/settings.h"
+#include "control/state.h"
+#include "document/line_table.h"
+#include "document/loader.h"
+#include "platform/dos_files.h"
+#include "viewport/viewport.h"
+
+namespace {
+
+constexpr char legend_left[] = " Esc: exit   Home  End  PgUp  PgDn   Cursor arrows";
+constexpr char legend_right[] = "                      F1: Help";
+
+// The longest name a user can type at the prompt.
+constexpr int16_t typed_name_size = 256;
+
+void classify_adapter() {
+    screen.adapter = detect_adapter();
+    if (screen.adapter == 8) {
+        screen.use_bios = 1;
+    }
+    if (screen.adapter >= 1 && screen.adapter <= 6) {
+        set_blink(screen.blink_mode);
+    }
+}
+
+void fix_page_geometry() {
+    // Below 4 rows there is no text area; a page of one line keeps every
+    // move within the document, and what lies off the screen is not shown.
+    view.page_height = std::max<int16_t>(1, static_cast<int16_t>(screen.last_row - 3));
+    view.top_line = 0;
+    view.bottom_line = static_cast<int16_t>(view.page_height - 1);
+    view.first_shown = 1;
+    view.last_shown = static_cast<int16_t>(view.bottom_line + 1);
+    view.lines_label_column = static_cast<int16_t>(screen.columns - 29);
+}
+
+void fix_video_constants() {
+    if (screen.video_mode == 7) {
+        screen.video_segment = 0xB000;
+    } else if (screen.video_mode == 2) {
+        screen.cga_video_on = 0x2D;
+        screen.cga_video_off = 0x25;
+    }
+    screen.screen_bytes = static_cast<int16_t>((screen.last_row + 1) * screen.columns * 2);
+    screen.save_area = screen_copy.data();
+}
+
+// The name from the first argument, or typed at a prompt. The whole name
+// opens the document; `file_name` keeps as much of it as the title shows.
+std::string obtain_document_name(int argc, char** argv) {
+    std::string name;
+    if (argc > 1 && argv[1] != nullptr) {
+        name = argv[1];
+    } else {
+        set_cursor(1, 1);
+        write_text(screen.use_bios, colours.text_attr, "Enter file name (with path if necessary) ");
+        std::array<char, typed_name_size> typed{};
+        read_line(typed.data(), typed_name_size);
+        name = typed.data();
+    }
+    const std::size_t kept = std::min(name.size(), file_name.size() - 1);
+    std::memcpy(file_name.data(), name.data(), kept);
+    file_name[kept] = '\0';
+    return name;
+}
+
+void report_file_not_found() {
+    clear_screen(screen.last_row, screen.columns);
+    set_cursor(0, 0);
+    write_text(screen.use_bios, colours.text_attr, "File not found.");
+    set_cursor_shape(screen.saved_cursor);
+    set_cursor(2, 0);
+}
+
+void draw_frame() {
+    clear_screen(screen.last_row, screen.columns);
+    set_cursor(0, 0);
+    put_char_repeat(32, screen.columns, colours.title_attr);
+    set_cursor(0, 0);
+    for (char& c : file_name) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    std::memcpy(title_text.data(), file_name.data(), file_name.size());
+    write_text(screen.use_bios, colours.title_attr, title_text.data());
+    set_cursor(1, 0);
+    put_char_repeat(205, screen.columns, colours.title_attr);
+    set_cursor(screen.last_row, 0);
+    put_char_repeat(32, screen.columns, colours.status_attr);
+}
+
+void complete_screen() {
+    // The legend is 80 wide and centred; on a narrower screen it starts at
+    // the left edge and is cut there.
+    view.footer_column = screen.columns < 80 ? int16_t{0} : static_cast<int16_t>((screen.columns - 80) / 2);
+    set_cursor(screen.last_row, view.footer_column);
+    write_text(screen.use_bios, colours.status_attr, legend_left);
+    write_text(screen.use_bios, colours.status_attr, legend_right);
+    if (loader.first_page_shown == 0) {
+        view.page_height = line_table.line_count;
+        view.top_line = 0;
+        view.bottom_line = static_cast<int16_t>(line_table.line_count - 1);
+        view.first_shown = 1;
+        view.last_shown = line_table.line_count;
+        draw_page();
+    }
+    set_cursor(static_cast<int16_t>(screen.last_row - 1), 0);
+    put_char_repeat(205, screen.columns, colours.title_attr);
+    set_cursor(0, static_cast<int16_t>(screen.columns - 9));
+    std::snprintf(format_buffer.data(), format_buffer.size(), " of %5d", line_table.line_count);
+    write_text(screen.use_bios, colours.title_attr, format_buffer.data());
+    view.lines_label_column = static_cast<int16_t>(screen.columns - 29);
+    set_cursor(0, view.lines_label_column);
+    write_text(screen.use_bios, colours.title_attr, "Lines ");
+    write_range_field();
+}
+
+} // namespace
+
+bool start_viewer(int argc, char** argv) {
+    classify_adapter();
+    get_screen_geometry(screen.video_mode, screen.last_row, screen.columns);
+    if (screen.columns > 132 || screen.last_row > 49) {
+        set_cursor(10, 10);
+        write_text(screen.use_bios, 4, "Cannot have more than 132 columns or 50 lines");
+        return false;
+    }
+    screen.saved_cursor = hide_cursor();
+    fix_page_geometry();
+    fix_video_constants();
+    load_settings();
+    clear_screen(screen.last_row, screen.columns);
+    const std::string name = obtain_document_name(argc, argv);
+    const int handle = dos_open_document(name.c_str());
+    if (handle < 0) {
+        report_file_not_found();
+        return false;
+    }
+    draw_frame();
+    load_document(handle);
+    complete_screen();
+    return true;
+}
+
+void shut_down() {
+    set_cursor_shape(screen.saved_cursor);
+    clear_screen(screen.last_row, screen.columns);
+}
+
+int pel_main(int argc, char** argv) {
+    if (start_viewer(argc, argv)) {
+        command_loop();
+        shut_down();
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+// Reading the document into the line table, with the progress line on the
+// status row and the first page drawn as soon as it is complete.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+constexpr int chunk_size = 10000;
+constexpr int tab_fill = 2;
+// The 32 characters between the program's name and the byte counts of the
+// progress line; the help panel's title shows them too.
+constexpr char program_notice[] = "Full-screen viewer of text files";
+static_assert(sizeof(program_notice) == 33);
+
+// Byte counts are 64 bits wide: a file may be larger than 4 GiB.
+struct Loader {
+    uint64_t file_length = 0;
+    bool length_known = true; // a pipe or a device has no size
+    uint64_t read_total = 0;
+    uint64_t bytes_read = 0;
+    uint64_t bytes_taken = 0;
+    std::array<uint8_t, chunk_size> read_buffer{};
+    int16_t line_pos = 0;
+    int16_t end_of_data = 0;
+    int16_t first_page_shown = 0;
+    int16_t load_stopped = 0;
+    bool last_byte_ended_line = true;
+};
+
+extern Loader loader;
+// The line being assembled; drawing and highlighting use it as scratch.
+extern std::array<char, 134> line_buffer;
+
+// An input of unknown size that goes on past this many bytes (a device that
+// never ends) is too big, like a full table.
+constexpr uint64_t unknown_size_limit = uint64_t{1} << 30;
+
+void load_document(int handle);
+void reset_loader();

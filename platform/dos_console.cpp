@@ -1,0 +1,116 @@
+// DOS console services: direct console output at the cursor, and standard
+// input, which on the console is one line edited and echoed the DOS way.
+#include <cstddef>
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/presenter.h"
+
+namespace {
+
+constexpr uint8_t ctrl_d = 0x04;
+constexpr uint8_t backspace = 0x08;
+constexpr uint8_t tab = 0x09;
+constexpr uint8_t enter = 0x0D;
+constexpr uint8_t ctrl_z = 0x1A;
+constexpr uint8_t escape = 0x1B;
+constexpr int dos_line_limit = 127; // the characters DOS takes into one typed line
+
+struct Cursor {
+    int row;
+    int column;
+};
+
+Cursor cursor() {
+    Regs r{.ax = 0x0300};
+    int10(r);
+    return {high(r.dx), low(r.dx)};
+}
+
+void place_cursor(int row, int column) {
+    Regs r{.ax = 0x0200, .dx = word(static_cast<uint8_t>(row), static_cast<uint8_t>(column))};
+    int10(r);
+}
+
+uint16_t typed_key() {
+    while (pc.type_ahead.empty()) {
+        presenter().wait_for_key(true);
+    }
+    const uint16_t key = pc.type_ahead.front();
+    pc.type_ahead.pop_front();
+    return key;
+}
+
+// The echo of a character that was taken back: the cursor steps back and a
+// blank covers it, in the attribute the cell has.
+void erase_echo() {
+    const Cursor at = cursor();
+    if (at.column == 0) {
+        return;
+    }
+    place_cursor(at.row, at.column - 1);
+    dos_direct_console_output(' ');
+    place_cursor(at.row, at.column - 1);
+}
+
+int read_console_line(uint8_t* buffer, int capacity) {
+    std::string line;
+    for (;;) {
+        const uint8_t character = low(typed_key());
+        if ((character == ctrl_z || character == ctrl_d) && line.empty()) {
+            buffer[0] = ctrl_z;
+            return 1;
+        }
+        if (character == enter) {
+            const Cursor at = cursor();
+            if (at.row + 1 < screen_rows()) {
+                place_cursor(at.row + 1, 0);
+            }
+            line += "\r\n";
+            break;
+        }
+        if (character == backspace) {
+            if (!line.empty()) {
+                line.pop_back();
+                erase_echo();
+            }
+        } else if (character == escape) {
+            for (; !line.empty(); line.pop_back()) {
+                erase_echo();
+            }
+        } else if ((character >= 32 && character != 127) || character == tab) {
+            if (int(line.size()) < dos_line_limit) {
+                line += static_cast<char>(character);
+                dos_direct_console_output(character == tab ? ' ' : character);
+            }
+        }
+    }
+    const int n = std::min<int>(capacity, static_cast<int>(line.size()));
+    line.copy(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(n));
+    return n;
+}
+
+} // namespace
+
+void dos_direct_console_output(uint8_t character) {
+    Cursor at = cursor();
+    if (at.row < screen_rows() && at.column < screen_columns()) {
+        const auto offset = static_cast<uint16_t>((at.row * screen_columns() + at.column) * 2);
+        const uint8_t attribute = high(video_cell(at.row, at.column));
+        store_video_word(screen_segment(), offset, word(attribute, character));
+    }
+    if (++at.column >= screen_columns()) {
+        at.column = 0;
+        if (at.row + 1 < screen_rows()) {
+            ++at.row;
+        }
+    }
+    place_cursor(at.row, at.column);
+}
+
+int dos_read_standard_input(uint8_t* buffer, int capacity) {
+    if (capacity <= 0) {
+        return 0;
+    }
+    return pc.stdin_is_console ? read_console_line(buffer, capacity) : presenter().read_redirected_input(buffer, capacity);
+}

@@ -1,0 +1,58 @@
+// DOS file services over the host's file descriptors. A name that is not a
+// file that can be read (a directory, say) does not open, as on DOS; a FIFO
+// opens at once, whether or not a writer has come.
+#include <cstddef>
+#include "platform/dos_files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/presenter.h"
+
+int dos_open_document(const char* name) {
+    if (name == nullptr || name[0] == '\0') {
+        return -1;
+    }
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    // Reads may wait for a writer from now on; only the open must not.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+int64_t dos_file_size(int handle) {
+    struct stat st {};
+    // A regular file of size 0 may still have content (files of the kernel
+    // say 0 and are read to their end).
+    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
+        return unknown_file_size;
+    }
+    return st.st_size;
+}
+
+int dos_read(int handle, uint8_t* buffer, int count) {
+    presenter().busy();
+    for (;;) {
+        const ssize_t n = ::read(handle, buffer, static_cast<std::size_t>(count));
+        if (n >= 0) {
+            return static_cast<int>(n);
+        }
+        if (errno != EINTR) {
+            return 0; // a read error ends the document as its end would
+        }
+    }
+}
+
+void dos_close(int handle) { ::close(handle); }

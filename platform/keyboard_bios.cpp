@@ -1,0 +1,22 @@
+// The keyboard BIOS, INT 16h: keystrokes leave the type-ahead buffer in the
+// order they were typed; an empty buffer makes the caller wait.
+#include "platform/pc.h"
+#include "platform/presenter.h"
+
+namespace {
+
+void read_keystroke(Regs& r) {
+    while (pc.type_ahead.empty()) {
+        presenter().wait_for_key(false);
+    }
+    r.ax = pc.type_ahead.front();
+    pc.type_ahead.pop_front();
+}
+
+} // namespace
+
+void int16(Regs& regs) {
+    if (high(regs.ax) == 0x00) {
+        read_keystroke(regs);
+    }
+}

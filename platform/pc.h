@@ -1,0 +1,101 @@
+// The stand-in PC: its first megabyte of memory (BIOS data area and text
+// video memory inside it), the keyboard type-ahead buffer, the adapter's
+// answers to the identification services, and a record of what the program
+// asked of the machine. One record, `pc`, exists for the whole run; the
+// BIOS and DOS services in this folder work on it, and a presenter (headless
+// or terminal) shows it and feeds it keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// The four general registers as the video and keyboard BIOS see them.
+struct Regs {
+    uint16_t ax = 0;
+    uint16_t bx = 0;
+    uint16_t cx = 0;
+    uint16_t dx = 0;
+};
+
+inline uint8_t high(uint16_t r) { return static_cast<uint8_t>(r >> 8); }
+inline uint8_t low(uint16_t r) { return static_cast<uint8_t>(r & 0xFF); }
+inline uint16_t word(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>((hi << 8) | lo); }
+
+// BIOS data area offsets inside segment 0040h.
+constexpr uint16_t bda_segment = 0x0040;
+constexpr uint16_t bda_video_mode = 0x49;
+constexpr uint16_t bda_columns = 0x4A;        // a word
+constexpr uint16_t bda_cursor_position = 0x50; // column, then row, for page 0
+constexpr uint16_t bda_cursor_shape = 0x60;    // end line, then start line
+constexpr uint16_t bda_last_row = 0x84;
+
+constexpr uint16_t colour_video_segment = 0xB800;
+constexpr uint16_t mono_video_segment = 0xB000;
+constexpr uint16_t cga_mode_control_port = 0x3D8;
+
+// One service call as the machine saw it, for tests that check what the
+// program asked of the BIOS.
+struct BiosCall {
+    uint8_t interrupt;
+    Regs regs; // as the caller passed them
+};
+
+struct Pc {
+    // Real-mode memory: 1 MiB plus the high memory area, so that any
+    // segment:offset pair lands inside it.
+    std::array<uint8_t, 0x110000> memory{};
+    std::deque<uint16_t> type_ahead; // scan code in the high byte, character in the low byte
+
+    // Answers of the adapter identification services.
+    bool ega_services = true;         // INT 10h AH=12h BL=10h answers
+    uint8_t ega_display_is_mono = 0;  // BH of that answer
+    bool combination_services = true; // INT 10h AX=1A00h answers
+    uint8_t active_display_code = 0x08;
+
+    bool blink_enabled = true; // bit 7 of an attribute blinks until INT 10h AX=1003h BL=0
+    bool stdin_is_console = false;
+
+    std::vector<BiosCall> bios_calls;
+    std::vector<std::pair<uint16_t, uint8_t>> port_writes;
+};
+
+extern Pc pc;
+
+// Makes the machine new: memory cleared, the given text mode and geometry in
+// the BIOS data area, the screen blank in attribute 07h, the cursor at (0, 0)
+// with the usual underline shape, nothing typed, nothing recorded.
+// `bda_rows` is what the BIOS keeps at 0040:0084h: rows - 1, or 0 on
+// adapters whose BIOS does not keep it.
+void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows);
+
+uint8_t peek8(uint16_t segment, uint16_t offset);
+uint16_t peek16(uint16_t segment, uint16_t offset);
+void poke8(uint16_t segment, uint16_t offset, uint8_t value);
+void poke16(uint16_t segment, uint16_t offset, uint16_t value);
+
+// What the screen is: its rows and columns as the machine drives them, and
+// the cells of display page 0 (character in the low byte, attribute in the
+// high byte). A store outside the screen is dropped: video memory beyond the
+// last cell is never shown, and never written.
+int screen_rows();
+int screen_columns();
+uint16_t screen_segment();
+uint16_t video_cell(int row, int column);
+void store_video_word(uint16_t segment, uint16_t offset, uint16_t value);
+// Whole-screen copies between video memory and a buffer, one block each;
+// the count is clamped to the screen.
+void copy_from_video(uint16_t segment, uint8_t* destination, int count);
+void copy_to_video(uint16_t segment, const uint8_t* source, int count);
+
+void int10(Regs& regs); // video BIOS
+void int16(Regs& regs); // keyboard BIOS
+void port_out(uint16_t port, uint8_t value);
+
+// DOS console services.
+void dos_direct_console_output(uint8_t character); // INT 21h function 06h
+// INT 21h function 3Fh on handle 0: on the console one edited, echoed line
+// ending in CR LF (a Ctrl-Z at its start stands for the end of input);
+// otherwise the next bytes of the redirected input. 0 at the end.
+int dos_read_standard_input(uint8_t* buffer, int capacity);

@@ -1,0 +1,26 @@
+// The one interface behind which the machine is shown and fed: a headless
+// presenter for tests, and the terminal for users. The services of the
+// machine call it whenever the program waits for the user or is busy.
+#pragma once
+
+#include <cstdint>
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // The program waits for a keystroke: show what it has drawn, then block
+    // until the type-ahead buffer holds a key. `line_input` tells that the
+    // key is for DOS line editing rather than for the keyboard BIOS.
+    virtual void wait_for_key(bool line_input) = 0;
+    // The program is busy (loading): take in what the user typed and show
+    // the screen now and then, never so often that it slows the work down.
+    virtual void busy() = 0;
+    // Standard input that is not the console: the next bytes, 0 at its end.
+    virtual int read_redirected_input(uint8_t* buffer, int capacity) = 0;
+    // The video BIOS moved the rows of a window by `lines` (up when
+    // positive); a presenter may use this to scroll instead of repainting.
+    virtual void window_scrolled(int top, int left, int bottom, int right, int lines) = 0;
+};
+
+Presenter& presenter();
+void set_presenter(Presenter& p);

@@ -1,0 +1,55 @@
+// Painting every occurrence of the search text on the visible lines in the
+// highlight colour; only the attribute of those cells changes.
+#include <cstddef>
+#include <array>
+#include <cstring>
+
+#include "console/console.h"
+#include "control/state.h"
+#include "document/line_table.h"
+#include "document/loader.h"
+#include "search/search.h"
+
+namespace {
+
+int16_t highlight_row = 0;
+std::array<char, 198> compare_buffer{};
+
+// The characters of line i from `left_column`, at most `columns` - 1 of
+// them: the last screen column never takes part.
+void build_visible_part(int16_t i) {
+    const char* text = line_table.lines[static_cast<std::size_t>(i)];
+    const auto length = static_cast<int>(std::strlen(text));
+    int copied = 0;
+    for (int c = view.left_column; c < length && copied < screen.columns - 1; ++c) {
+        line_buffer[static_cast<std::size_t>(copied++)] = text[c];
+    }
+    line_buffer[static_cast<std::size_t>(copied)] = '\0';
+}
+
+} // namespace
+
+void highlight_page() {
+    const char* text = search.search_text.data();
+    for (int16_t i = view.top_line; i <= view.bottom_line; ++i) {
+        if (std::strstr(line_table.lines[static_cast<std::size_t>(i)], text) == nullptr) {
+            continue;
+        }
+        highlight_row = static_cast<int16_t>(2 + i - view.top_line);
+        build_visible_part(i);
+        highlight_line(line_buffer.data(), text);
+    }
+}
+
+void highlight_line(const char* visible, const char* text) {
+    const auto n = static_cast<int>(std::strlen(visible));
+    const auto m = static_cast<int>(std::strlen(text));
+    for (int p = 0; p <= n - m; ++p) {
+        std::memcpy(compare_buffer.data(), visible + p, static_cast<std::size_t>(m));
+        compare_buffer[static_cast<std::size_t>(m)] = '\0';
+        if (std::strcmp(compare_buffer.data(), text) == 0) {
+            set_cursor(highlight_row, static_cast<int16_t>(p));
+            write_text(screen.use_bios, colours.highlight_attr, text);
+        }
+    }
+}

@@ -1,0 +1,82 @@
+// The shared helpers of the tests.
+#include "tests/support/session.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "control/settings.h"
+#include "control/startup.h"
+#include "control/state.h"
+#include "document/loader.h"
+#include "platform/dos_files.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+
+namespace {
+
+std::filesystem::path scratch_folder() {
+    static const std::filesystem::path folder = [] {
+        auto p = std::filesystem::temp_directory_path() / ("pel_tests_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
+    return folder;
+}
+
+} // namespace
+
+void fresh_session(int columns, int rows, uint8_t video_mode) {
+    reset_program_state();
+    headless_start(columns, rows, video_mode);
+    // No settings file from the machine's root leaks into a test.
+    settings_root_path = (scratch_folder() / "no-root-settings").string();
+}
+
+std::string write_document(const std::string& name, const std::string& content) {
+    const auto path = scratch_folder() / name;
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    return path.string();
+}
+
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+int run_viewer(const std::string& path) {
+    std::string program = "pel";
+    std::string argument = path;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    return pel_main(path.empty() ? 1 : 2, argv);
+}
+
+void open_document(const std::string& path) {
+    std::string program = "pel";
+    std::string argument = path;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    start_viewer(2, argv);
+}
+
+std::string row_text(int row) { return screen_row_text(row); }
+
+std::string row_text(int row, int column, int length) { return screen_row_text(row).substr(column, length); }
+
+uint8_t attr_at(int row, int column) { return high(video_cell(row, column)); }
+
+uint8_t char_at(int row, int column) { return low(video_cell(row, column)); }
+
+std::vector<uint16_t> all_cells() {
+    std::vector<uint16_t> cells;
+    for (int row = 0; row < screen_rows(); ++row) {
+        for (int column = 0; column < screen_columns(); ++column) {
+            cells.push_back(video_cell(row, column));
+        }
+    }
+    return cells;
+}

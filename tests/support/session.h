@@ -1,0 +1,34 @@
+// What tests share to run the viewer on the headless machine: a fresh
+// machine and program state, documents written into a scratch folder, and
+// a look at the cells.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh headless machine of the given size with every record at its
+// initial value.
+void fresh_session(int columns = 80, int rows = 25, uint8_t video_mode = 3);
+
+// Writes `content` to a file of that name in the test's scratch folder and
+// returns its path.
+std::string write_document(const std::string& name, const std::string& content);
+// A document of `count` lines "line 1" .. "line N", each ended by LF.
+std::string numbered_lines(int count);
+
+// Runs the whole program on `path` (no argument when empty) and returns its
+// exit status. Keys must be typed before; when they run out, Esc follows.
+int run_viewer(const std::string& path);
+// Runs the program up to and including the screen after loading, without
+// the command loop, so that a test can call commands itself or run
+// `command_loop` on keys it typed.
+void open_document(const std::string& path);
+
+// The characters of a row, and of part of it; the attribute of one cell.
+std::string row_text(int row);
+std::string row_text(int row, int column, int length);
+uint8_t attr_at(int row, int column);
+uint8_t char_at(int row, int column);
+// Every cell of the screen, for comparing whole screens.
+std::vector<uint16_t> all_cells();
