@@ -1,0 +1,387 @@
+// The nine moves of the view on the headless machine: the view they leave,
+// what they draw, and that a one-line move scrolls instead of repainting.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "control/command_loop.h"
+#include "control/state.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "tests/support/session.h"
+#include "viewport/viewport.h"
+
+namespace {
+
+constexpr uint8_t home_key = 0x47;
+constexpr uint8_t up_key = 0x48;
+constexpr uint8_t pgup_key = 0x49;
+constexpr uint8_t left_key = 0x4B;
+constexpr uint8_t right_key = 0x4D;
+constexpr uint8_t end_key = 0x4F;
+constexpr uint8_t down_key = 0x50;
+constexpr uint8_t pgdn_key = 0x51;
+
+// 80x25: text rows 2 to 22, the range field from column 57 of row 0.
+constexpr int first_text_row = 2;
+constexpr int last_text_row = 22;
+constexpr int range_column = 57;
+
+// One key through the command loop, or, with key 0, a jump to a line
+// number the way the search and the prompt ask for it.
+struct Step {
+    uint8_t key;
+    int16_t target;
+};
+
+Step key(uint8_t code) { return {code, 0}; }
+Step go(int16_t target) { return {0, target}; }
+
+void run(const Step& step) {
+    if (step.key == 0) {
+        view.target_line = step.target;
+        go_to_target();
+        return;
+    }
+    type_scan_codes({step.key});
+    command_loop();
+}
+
+int video_bios_calls() {
+    int n = 0;
+    for (const BiosCall& call : pc.bios_calls) {
+        n += call.interrupt == 0x10 ? 1 : 0;
+    }
+    return n;
+}
+
+std::string range_text(int first, int last) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%5d to %5d", first, last);
+    return text;
+}
+
+std::string padded(std::string text, std::size_t width = 80) {
+    text.resize(width, ' ');
+    return text;
+}
+
+std::vector<int> fields(const ViewState& v) {
+    return {v.top_line,   v.bottom_line, v.page_height,        v.left_column,   v.first_shown,
+            v.last_shown, v.draw_row,    v.lines_label_column, v.footer_column, v.target_line};
+}
+
+struct View {
+    int top, bottom, first, last, left;
+};
+
+struct NavigationCase {
+    const char* name;
+    int lines;
+    std::vector<Step> steps;
+    View want;
+    bool last_step_draws;
+};
+
+void PrintTo(const NavigationCase& c, std::ostream* out) { *out << c.name; }
+
+// Starting positions: go(71) gives top_line 70, go(11) top_line 10 and
+// go(99) top_line 98, each a full redraw of its own.
+const NavigationCase navigation_cases[] = {
+    // Page down: one page on, a partial page at the end, then no further.
+    {"PgDnFromTop", 100, {key(pgdn_key)}, {21, 41, 22, 42, 0}, true},
+    {"PgDnFrom70", 100, {go(71), key(pgdn_key)}, {91, 99, 92, 100, 0}, true},
+    {"PgDnAtPartialPage", 100, {go(71), key(pgdn_key), key(pgdn_key)}, {91, 99, 92, 100, 0}, false},
+    {"PgDnAfterEnd", 100, {key(end_key), key(pgdn_key)}, {79, 99, 80, 100, 0}, false},
+    // End: always a full page ending on the last line.
+    {"EndFromTop", 100, {key(end_key)}, {79, 99, 80, 100, 0}, true},
+    {"EndFrom70", 100, {go(71), key(end_key)}, {79, 99, 80, 100, 0}, true},
+    {"EndAtEnd", 100, {go(71), key(end_key), key(end_key)}, {79, 99, 80, 100, 0}, false},
+    {"EndAtPartialPage", 100, {go(71), key(pgdn_key), key(end_key)}, {91, 99, 92, 100, 0}, false},
+    // Page up: one page back, stopping at the first line.
+    {"PgUpFrom10", 100, {go(11), key(pgup_key)}, {0, 20, 1, 21, 0}, true},
+    {"PgUpFrom70", 100, {go(71), key(pgup_key)}, {49, 69, 50, 70, 0}, true},
+    {"PgUpAtTop", 100, {key(pgup_key)}, {0, 20, 1, 21, 0}, false},
+    // Home.
+    {"HomeFrom70", 100, {go(71), key(home_key)}, {0, 20, 1, 21, 0}, true},
+    {"HomeAtTop", 100, {key(home_key)}, {0, 20, 1, 21, 0}, false},
+    // One line down goes on until the last line stands alone on row 2.
+    {"DownFromTop", 100, {key(down_key)}, {1, 21, 2, 22, 0}, true},
+    {"DownIntoPartialPage", 100, {go(71), key(pgdn_key), key(down_key)}, {92, 99, 93, 100, 0}, true},
+    {"DownFrom98", 100, {go(99), key(down_key)}, {99, 99, 100, 100, 0}, true},
+    {"DownAtLastLine", 100, {go(99), key(down_key), key(down_key)}, {99, 99, 100, 100, 0}, false},
+    {"PgDnAtLastLine", 100, {go(99), key(down_key), key(pgdn_key)}, {99, 99, 100, 100, 0}, false},
+    {"EndAtLastLine", 100, {go(99), key(down_key), key(end_key)}, {99, 99, 100, 100, 0}, false},
+    {"PgUpFromLastLine", 100, {go(99), key(down_key), key(pgup_key)}, {78, 98, 79, 99, 0}, true},
+    // One line up.
+    {"UpFrom70", 100, {go(71), key(up_key)}, {69, 89, 70, 90, 0}, true},
+    {"UpFromLastLine", 100, {go(99), key(down_key), key(up_key)}, {98, 99, 99, 100, 0}, true},
+    {"UpAtTop", 100, {key(up_key)}, {0, 20, 1, 21, 0}, false},
+    // Sideways: only 0 and 60, and the lines in view stay.
+    {"Right", 100, {go(71), key(right_key)}, {70, 90, 71, 91, 60}, true},
+    {"RightAtSixty", 100, {key(right_key), key(right_key)}, {0, 20, 1, 21, 60}, false},
+    {"RightThenLeft", 100, {key(right_key), key(left_key)}, {0, 20, 1, 21, 0}, true},
+    {"LeftAtZero", 100, {key(left_key)}, {0, 20, 1, 21, 0}, false},
+    {"PgDnKeepsSixty", 100, {key(right_key), key(pgdn_key)}, {21, 41, 22, 42, 60}, true},
+    {"DownKeepsSixty", 100, {key(right_key), key(down_key)}, {1, 21, 2, 22, 60}, true},
+    {"RightKeepsPartialPage", 100, {go(71), key(pgdn_key), key(right_key)}, {91, 99, 92, 100, 60}, true},
+    // Jumps accept 1 to line_count - 1 and redraw whatever the number.
+    {"GoTo1", 100, {go(71), go(1)}, {0, 20, 1, 21, 0}, true},
+    {"GoTo99", 100, {go(99)}, {98, 99, 99, 100, 0}, true},
+    {"GoTo100", 100, {go(71), go(100)}, {70, 90, 71, 91, 0}, true},
+    {"GoTo0", 100, {go(71), go(0)}, {70, 90, 71, 91, 0}, true},
+    {"GoToNegative", 100, {go(71), go(-5)}, {70, 90, 71, 91, 0}, true},
+    {"GoToTooLarge", 100, {go(71), go(101)}, {70, 90, 71, 91, 0}, true},
+    {"GoToFarTooLarge", 100, {go(71), go(16000)}, {70, 90, 71, 91, 0}, true},
+    // Eight lines: a page of eight, so no page moves, but Down goes on.
+    {"EightPgDn", 8, {key(pgdn_key)}, {0, 7, 1, 8, 0}, false},
+    {"EightEnd", 8, {key(end_key)}, {0, 7, 1, 8, 0}, false},
+    {"EightDown", 8, {key(down_key)}, {1, 7, 2, 8, 0}, true},
+    {"EightDownToLast",
+     8,
+     {key(down_key), key(down_key), key(down_key), key(down_key), key(down_key), key(down_key), key(down_key)},
+     {7, 7, 8, 8, 0},
+     true},
+    {"EightDownAtLast", 8, {go(7), key(down_key), key(down_key)}, {7, 7, 8, 8, 0}, false},
+    {"EightPgUpFromLast", 8, {go(7), key(down_key), key(pgup_key)}, {0, 7, 1, 8, 0}, true},
+    {"EightHomeFromLast", 8, {go(7), key(down_key), key(home_key)}, {0, 7, 1, 8, 0}, true},
+    {"EightGoTo8", 8, {go(8)}, {0, 7, 1, 8, 0}, true},
+    // The empty document moves on no key; the sideways shifts and the jump
+    // only redraw the empty text area.
+    {"EmptyPgDn", 0, {key(pgdn_key)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyPgUp", 0, {key(pgup_key)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyHome", 0, {key(home_key)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyEnd", 0, {key(end_key)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyUp", 0, {key(up_key)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyDown", 0, {key(down_key)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyRight", 0, {key(right_key)}, {0, -1, 1, 0, 60}, true},
+    {"EmptyRightThenLeft", 0, {key(right_key), key(left_key)}, {0, -1, 1, 0, 0}, true},
+    {"EmptyGoTo1", 0, {go(1)}, {0, -1, 1, 0, 0}, true},
+};
+
+class Navigation : public testing::TestWithParam<NavigationCase> {};
+
+TEST_P(Navigation, LeavesViewRangeAndPage) {
+    const NavigationCase& c = GetParam();
+    fresh_session();
+    open_document(write_document("nav_" + std::to_string(c.lines) + ".txt", numbered_lines(c.lines)));
+    for (std::size_t i = 0; i + 1 < c.steps.size(); ++i) {
+        run(c.steps[i]);
+    }
+
+    // Whatever the last full redraw left in draw_row, a command that draws
+    // starts again from row 2, and one that does not leaves it alone.
+    view.draw_row = 99;
+    const ViewState before = view;
+    const std::vector<uint16_t> cells_before = all_cells();
+    pc.bios_calls.clear();
+    run(c.steps.back());
+
+    EXPECT_EQ(view.top_line, c.want.top);
+    EXPECT_EQ(view.bottom_line, c.want.bottom);
+    EXPECT_EQ(view.first_shown, c.want.first);
+    EXPECT_EQ(view.last_shown, c.want.last);
+    EXPECT_EQ(view.left_column, c.want.left);
+    EXPECT_EQ(row_text(0, range_column, 14), range_text(c.want.first, c.want.last));
+    for (int row = first_text_row; row <= last_text_row; ++row) {
+        const int line = c.want.top + row - first_text_row;
+        const std::string text = line <= c.want.bottom ? "line " + std::to_string(line + 1) : "";
+        const auto left = static_cast<std::size_t>(c.want.left);
+        EXPECT_EQ(row_text(row), padded(text.size() > left ? text.substr(left) : "")) << "row " << row;
+    }
+
+    if (c.last_step_draws) {
+        EXPECT_GT(video_bios_calls(), 0);
+        const bool one_line_move = c.steps.back().key == up_key || c.steps.back().key == down_key;
+        const int drawn = c.want.bottom - c.want.top + 1;
+        EXPECT_EQ(view.draw_row, one_line_move ? 2 : first_text_row + drawn);
+    } else {
+        EXPECT_EQ(video_bios_calls(), 0);
+        EXPECT_EQ(all_cells(), cells_before);
+        EXPECT_EQ(fields(view), fields(before));
+    }
+}
+
+// Near the end the page is partial: the rows below the last line are blank
+// in the text colour, and the rules and the status row stay as they were.
+TEST(NavigationScreen, PartialLastPageLeavesBlankRowsAndFrame) {
+    struct Case {
+        const char* name;
+        Step start;
+        uint8_t key;
+        std::vector<std::string> rows; // from row 2; the rest of the area is blank
+    };
+    const Case cases[] = {
+        {"PgDnFrom70",
+         go(71),
+         pgdn_key,
+         {"line 92", "line 93", "line 94", "line 95", "line 96", "line 97", "line 98", "line 99", "line 100"}},
+        {"DownFrom98", go(99), down_key, {"line 100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_session();
+        open_document(write_document("nav_partial.txt", numbered_lines(100)));
+        run(c.start);
+        const std::string upper_rule = row_text(1);
+        const std::string lower_rule = row_text(23);
+        const std::string status = row_text(24);
+        run(key(c.key));
+        for (int row = first_text_row; row <= last_text_row; ++row) {
+            const auto k = static_cast<std::size_t>(row - first_text_row);
+            EXPECT_EQ(row_text(row), padded(k < c.rows.size() ? c.rows[k] : "")) << "row " << row;
+            for (int column = 0; column < 80; ++column) {
+                ASSERT_EQ(attr_at(row, column), colours.text_attr) << "row " << row << " column " << column;
+            }
+        }
+        EXPECT_EQ(row_text(1), upper_rule);
+        EXPECT_EQ(row_text(23), lower_rule);
+        EXPECT_EQ(row_text(24), status);
+    }
+}
+
+// Right shows every line from character 60, whatever the width of the
+// screen; Left brings back exactly the screen there was.
+TEST(NavigationScreen, RightThenLeftShowsCharacterSixtyAndBack) {
+    // As long as a stored line gets without wrapping.
+    std::string long_line;
+    for (int c = 0; c < 131; ++c) {
+        long_line += static_cast<char>('A' + (c / 10) % 26);
+    }
+    const std::string sixty(60, 's');
+    const std::string sixty_one = std::string(60, 's') + "Z";
+    for (const int columns : {80, 132}) {
+        SCOPED_TRACE(columns);
+        fresh_session(columns, 25);
+        open_document(write_document("nav_wide.txt", long_line + "\n" + sixty + "\n" + sixty_one + "\n"));
+        const auto width = static_cast<std::size_t>(columns);
+        ASSERT_EQ(row_text(2), padded(long_line.substr(0, width), width));
+        const std::vector<uint16_t> unshifted = all_cells();
+
+        run(key(right_key));
+        EXPECT_EQ(view.left_column, 60);
+        EXPECT_EQ(row_text(2), padded(long_line.substr(60, width), width));
+        EXPECT_EQ(row_text(3), padded("", width));
+        EXPECT_EQ(row_text(4), padded("Z", width));
+        EXPECT_EQ(row_text(0, columns - 23, 14), range_text(1, 3));
+
+        run(key(left_key));
+        EXPECT_EQ(view.left_column, 0);
+        EXPECT_EQ(all_cells(), unshifted);
+    }
+}
+
+void set_attr(int row, int column, uint8_t attr) {
+    const auto offset = static_cast<uint16_t>((row * screen_columns() + column) * 2);
+    store_video_word(screen_segment(), offset, word(attr, char_at(row, column)));
+}
+
+// A one-line move scrolls the text area by one row through the BIOS and
+// writes one line: every other row keeps the cells it had, marked here by
+// a strange attribute in column 0.
+TEST(NavigationScreen, OneLineMoveScrollsOnceAndWritesOneLine) {
+    struct Case {
+        const char* name;
+        int16_t start_target;
+        uint8_t key;
+        uint8_t function;
+        int hint_lines;
+        int written_row;
+        int blank_row; // the row the scroll brings in
+        const char* written_text;
+    };
+    const Case cases[] = {
+        {"Down", 11, down_key, 0x06, 1, 22, 22, "line 32"},
+        {"Up", 11, up_key, 0x07, -1, 2, 2, "line 10"},
+        // With the last line in view, it is moved up and written again in
+        // place; the rows below it stay blank.
+        {"DownOnPartialPage", 91, down_key, 0x06, 1, 10, 22, "line 100"},
+    };
+    constexpr uint8_t marker = 0x5A;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_session();
+        open_document(write_document("nav_scroll.txt", numbered_lines(100)));
+        run(go(c.start_target));
+        for (int row = first_text_row; row <= last_text_row; ++row) {
+            set_attr(row, 0, marker);
+        }
+        pc.bios_calls.clear();
+        headless().scrolls.clear();
+
+        run(key(c.key));
+
+        std::vector<BiosCall> scrolls;
+        for (const BiosCall& call : pc.bios_calls) {
+            if (call.interrupt == 0x10 && (high(call.regs.ax) == 0x06 || high(call.regs.ax) == 0x07)) {
+                scrolls.push_back(call);
+            }
+        }
+        ASSERT_EQ(scrolls.size(), 1u);
+        EXPECT_EQ(high(scrolls[0].regs.ax), c.function);
+        EXPECT_EQ(low(scrolls[0].regs.ax), 1);
+        EXPECT_EQ(scrolls[0].regs.cx, word(2, 0));
+        EXPECT_EQ(scrolls[0].regs.dx, word(22, 79));
+        EXPECT_EQ(high(scrolls[0].regs.bx), colours.text_attr);
+        ASSERT_EQ(headless().scrolls.size(), 1u);
+        const ScrollHint hint = headless().scrolls[0];
+        EXPECT_EQ(std::vector<int>({hint.top, hint.left, hint.bottom, hint.right, hint.lines}),
+                  std::vector<int>({2, 0, 22, 79, c.hint_lines}));
+
+        EXPECT_EQ(row_text(c.written_row), padded(c.written_text));
+        for (int row = first_text_row; row <= last_text_row; ++row) {
+            const bool rewritten = row == c.written_row || row == c.blank_row;
+            EXPECT_EQ(attr_at(row, 0), rewritten ? colours.text_attr : marker) << "row " << row;
+        }
+    }
+}
+
+// While a search is active, Up and Down highlight the page again even when
+// they cannot move.
+TEST(NavigationScreen, OneLineKeysHighlightAgainWithoutMoving) {
+    struct Case {
+        const char* name;
+        std::vector<Step> start;
+        uint8_t key;
+    };
+    const Case cases[] = {
+        {"UpAtTop", {}, up_key},
+        {"DownAtLastLine", {go(99), key(down_key)}, down_key},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_session();
+        open_document(write_document("nav_search.txt", numbered_lines(100)));
+        for (const Step& step : c.start) {
+            run(step);
+        }
+        std::strcpy(search.search_text.data(), "line 1");
+        search.search_active = 1;
+        for (int column = 0; column < 6; ++column) {
+            set_attr(2, column, static_cast<uint8_t>(colours.text_attr));
+        }
+        const int16_t top = view.top_line;
+        pc.bios_calls.clear();
+
+        run(key(c.key));
+
+        EXPECT_EQ(view.top_line, top);
+        for (const BiosCall& call : pc.bios_calls) {
+            EXPECT_NE(high(call.regs.ax), 0x06);
+            EXPECT_NE(high(call.regs.ax), 0x07);
+        }
+        for (int column = 0; column < 6; ++column) {
+            EXPECT_EQ(attr_at(2, column), colours.highlight_attr) << "column " << column;
+        }
+        EXPECT_EQ(attr_at(2, 6), colours.text_attr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Navigation, testing::ValuesIn(navigation_cases),
+                         [](const testing::TestParamInfo<NavigationCase>& param) { return param.param.name; });
+
+} // namespace
