@@ -1,10 +1,10 @@
 // Line and number input from standard input, and console output. The one
 // buffered standard-input stream lives here: its buffer, and whether the
 // input has ended (a Ctrl-Z, or no more bytes), which stays so for good.
-#include <cstddef>
 #include "console/standard_input.h"
 
 #include <array>
+#include <cstddef>
 
 #include "console/console.h"
 #include "platform/pc.h"
@@ -19,7 +19,7 @@ struct StandardInput {
     int length = 0;
     int position = 0;
     bool ended = false;
-    bool after_cr = false; // a LF right after a CR belongs to the same line end
+    bool after_cr = false;            // a LF right after a CR belongs to the same line end
     int lookahead = end_of_input - 1; // none
 };
 
@@ -85,7 +85,7 @@ void reset_standard_input() { input = StandardInput{}; }
 
 void read_line(char* buffer, int16_t capacity) {
     int c = next_character();
-    if (c == end_of_input || capacity <= 0) {
+    if (c == end_of_input) {
         return;
     }
     int stored = 0;
@@ -94,7 +94,11 @@ void read_line(char* buffer, int16_t capacity) {
             buffer[stored++] = static_cast<char>(c);
         }
     }
-    buffer[stored] = '\0';
+    // A buffer without room for the NUL keeps nothing, but the line is gone
+    // from the stream all the same.
+    if (capacity > 0) {
+        buffer[stored] = '\0';
+    }
 }
 
 void read_number(int16_t& value) {

@@ -1,11 +1,28 @@
 // Text output with an attribute: straight into text video memory, or
-// through the video BIOS two calls a character, as `use_bios` says.
+// through the video BIOS two calls a character, as `use_bios` says. A text
+// longer than the rest of its row is cut at the right edge on both paths,
+// so that nothing spills onto the next row.
+#include <cstdint>
 #include <cstring>
 
 #include "console/console.h"
 #include "platform/pc.h"
 
 namespace {
+
+int16_t screen_columns_now() {
+    int16_t video_mode = 0;
+    int16_t last_row = 0;
+    int16_t columns = 0;
+    get_screen_geometry(video_mode, last_row, columns);
+    return columns;
+}
+
+int16_t text_length(const char* text) { return static_cast<int16_t>(std::strlen(text)); }
+
+uint16_t cell_word(int16_t attr, char character) {
+    return word(static_cast<uint8_t>(attr & 0xFF), static_cast<uint8_t>(character));
+}
 
 void write_direct(int16_t attr, const char* text, bool move_cursor) {
     int16_t video_mode = 0;
@@ -15,34 +32,35 @@ void write_direct(int16_t attr, const char* text, bool move_cursor) {
     int16_t row = 0;
     int16_t column = 0;
     get_cursor(row, column);
-    auto index = static_cast<uint16_t>(row * columns + column);
-    const auto length = static_cast<int16_t>(std::strlen(text));
     const uint16_t segment = video_mode == 7 ? mono_video_segment : colour_video_segment;
-    for (const char* p = text; *p != '\0'; ++p) {
-        store_video_word(segment, static_cast<uint16_t>(index * 2),
-                         word(static_cast<uint8_t>(attr & 0xFF), static_cast<uint8_t>(*p)));
-        ++index;
+    // A cell past the 64 KB of the segment does not exist; 16-bit offsets
+    // would wrap onto the top of the screen.
+    const int32_t first = int32_t{row} * columns + column;
+    for (int32_t k = 0; text[k] != '\0' && column + k < columns && (first + k) * 2 < 0x10000; ++k) {
+        store_video_word(segment, static_cast<uint16_t>((first + k) * 2), cell_word(attr, text[k]));
     }
     if (move_cursor) {
-        set_cursor(row, static_cast<int16_t>(column + length));
+        set_cursor(row, static_cast<int16_t>(column + text_length(text)));
     }
 }
 
 } // namespace
 
 void bios_write_text(int16_t attr, const char* text, bool final_cursor_step) {
+    const int16_t columns = screen_columns_now();
     int16_t row = 0;
     int16_t start = 0;
     get_cursor(row, start);
     auto column = start;
-    for (const char* p = text; *p != '\0'; ++p) {
+    for (const char* p = text; *p != '\0' && column < columns; ++p) {
         set_cursor(row, column);
-        Regs r{.ax = word(0x09, static_cast<uint8_t>(*p)), .bx = word(0x00, static_cast<uint8_t>(attr & 0xFF)), .cx = 1};
+        Regs r{
+            .ax = word(0x09, static_cast<uint8_t>(*p)), .bx = word(0x00, static_cast<uint8_t>(attr & 0xFF)), .cx = 1};
         int10(r);
         ++column;
     }
     if (final_cursor_step) {
-        set_cursor(row, column);
+        set_cursor(row, static_cast<int16_t>(start + text_length(text)));
     }
 }
 

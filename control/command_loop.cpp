@@ -1,9 +1,9 @@
 // The command loop: one key at a time, known by its scan code, dispatched
 // to one command. Every command but F1 first takes the help panel away.
-#include <cstddef>
 #include "control/command_loop.h"
 
 #include <array>
+#include <cstddef>
 
 #include "console/console.h"
 #include "control/state.h"
@@ -34,29 +34,29 @@ void nothing() {}
 
 // Indexed by scan code - 3Bh; codes without an action do nothing at all.
 constexpr std::array<Command, last_key - first_key + 1> commands = {
-    help_key,                             // 3Bh F1
-    after_closing_help<ask_search>,       // 3Ch F2
-    after_closing_help<find_next>,        // 3Dh F3
-    after_closing_help<search_off>,       // 3Eh F4
-    after_closing_help<ask_target_line>,  // 3Fh F5
-    nothing,                              // 40h F6
-    nothing,                              // 41h F7
-    nothing,                              // 42h F8
-    nothing,                              // 43h F9
-    close_help,                           // 44h F10
-    nothing,                              // 45h Num Lock
-    nothing,                              // 46h Scroll Lock
-    after_closing_help<go_home>,          // 47h Home
-    after_closing_help<line_up>,          // 48h Up
-    after_closing_help<page_up>,          // 49h PgUp
-    nothing,                              // 4Ah keypad minus
-    after_closing_help<shift_left>,       // 4Bh Left
-    nothing,                              // 4Ch keypad 5
-    after_closing_help<shift_right>,      // 4Dh Right
-    nothing,                              // 4Eh keypad plus
-    after_closing_help<go_end>,           // 4Fh End
-    after_closing_help<line_down>,        // 50h Down
-    after_closing_help<page_down>,        // 51h PgDn
+    help_key,                            // 3Bh F1
+    after_closing_help<ask_search>,      // 3Ch F2
+    after_closing_help<find_next>,       // 3Dh F3
+    after_closing_help<search_off>,      // 3Eh F4
+    after_closing_help<ask_target_line>, // 3Fh F5
+    nothing,                             // 40h F6
+    nothing,                             // 41h F7
+    nothing,                             // 42h F8
+    nothing,                             // 43h F9
+    close_help,                          // 44h F10
+    nothing,                             // 45h Num Lock
+    nothing,                             // 46h Scroll Lock
+    after_closing_help<go_home>,         // 47h Home
+    after_closing_help<line_up>,         // 48h Up
+    after_closing_help<page_up>,         // 49h PgUp
+    nothing,                             // 4Ah keypad minus
+    after_closing_help<shift_left>,      // 4Bh Left
+    nothing,                             // 4Ch keypad 5
+    after_closing_help<shift_right>,     // 4Dh Right
+    nothing,                             // 4Eh keypad plus
+    after_closing_help<go_end>,          // 4Fh End
+    after_closing_help<line_down>,       // 50h Down
+    after_closing_help<page_down>,       // 51h PgDn
 };
 
 } // namespace

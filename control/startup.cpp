@@ -1,9 +1,10 @@
 // Start-up, the screen after loading, and shutdown: the order in which the
 // viewer takes the screen, opens the document and gives the screen back.
-#include <cstddef>
 #include "control/startup.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,8 +23,9 @@ namespace {
 constexpr char legend_left[] = " Esc: exit   Home  End  PgUp  PgDn   Cursor arrows";
 constexpr char legend_right[] = "                      F1: Help";
 
-// The longest name a user can type at the prompt.
-constexpr int16_t typed_name_size = 256;
+// Room for any name the system can open: a typed name cut to fit would
+// open a different file, and one this long opens nothing anyway.
+constexpr int16_t typed_name_size = PATH_MAX + 1;
 
 void classify_adapter() {
     screen.adapter = detect_adapter();
