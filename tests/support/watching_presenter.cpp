@@ -1,0 +1,22 @@
+// The watching presenter: its script and what it saw.
+#include "tests/support/watching_presenter.h"
+
+#include "platform/pc.h"
+#include "platform/presenter.h"
+#include "tests/support/session.h"
+
+WatchingPresenter::WatchingPresenter() { set_presenter(*this); }
+
+WatchingPresenter::~WatchingPresenter() { set_presenter(headless()); }
+
+void WatchingPresenter::wait_for_key(bool line_input) {
+    glimpses.push_back({line_input, all_cells(), peek8(bda_segment, bda_cursor_position + 1),
+                        peek8(bda_segment, bda_cursor_position), peek16(bda_segment, bda_cursor_shape)});
+    if (script.empty()) {
+        HeadlessPresenter::wait_for_key(line_input);
+        return;
+    }
+    const std::function<void()> step = script.front();
+    script.pop_front();
+    step();
+}
