@@ -15,6 +15,13 @@ uint32_t linear(uint16_t segment, uint16_t offset) { return (uint32_t{segment} <
 // Cells of display page 0 shown on the screen, in bytes.
 uint32_t screen_byte_count() { return uint32_t(screen_rows()) * uint32_t(screen_columns()) * 2; }
 
+void put_video_word(uint16_t segment, uint16_t offset, uint16_t value) {
+    if (segment != screen_segment() || offset % 2 != 0 || offset + 2u > screen_byte_count()) {
+        return;
+    }
+    poke16(segment, offset, value);
+}
+
 } // namespace
 
 void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows) {
@@ -28,6 +35,7 @@ void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows) {
     pc.stdin_is_console = false;
     pc.bios_calls.clear();
     pc.port_writes.clear();
+    pc.direct_video_stores = 0;
 
     poke8(bda_segment, bda_video_mode, video_mode);
     poke16(bda_segment, bda_columns, static_cast<uint16_t>(std::clamp(columns, 1, 0xFFFF)));
@@ -36,8 +44,7 @@ void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows) {
     const uint16_t blank = word(0x07, ' ');
     for (int row = 0; row < screen_rows(); ++row) {
         for (int column = 0; column < screen_columns(); ++column) {
-            store_video_word(screen_segment(), static_cast<uint16_t>((row * screen_columns() + column) * 2),
-                             blank);
+            put_video_word(screen_segment(), static_cast<uint16_t>((row * screen_columns() + column) * 2), blank);
         }
     }
 }
@@ -75,10 +82,12 @@ uint16_t video_cell(int row, int column) {
 }
 
 void store_video_word(uint16_t segment, uint16_t offset, uint16_t value) {
-    if (segment != screen_segment() || offset % 2 != 0 || offset + 2u > screen_byte_count()) {
-        return;
-    }
-    poke16(segment, offset, value);
+    ++pc.direct_video_stores;
+    put_video_word(segment, offset, value);
+}
+
+void bios_store_video_word(uint16_t segment, uint16_t offset, uint16_t value) {
+    put_video_word(segment, offset, value);
 }
 
 void copy_from_video(uint16_t segment, uint8_t* destination, int count) {

@@ -26,7 +26,7 @@ inline uint16_t word(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>((hi 
 // BIOS data area offsets inside segment 0040h.
 constexpr uint16_t bda_segment = 0x0040;
 constexpr uint16_t bda_video_mode = 0x49;
-constexpr uint16_t bda_columns = 0x4A;        // a word
+constexpr uint16_t bda_columns = 0x4A;         // a word
 constexpr uint16_t bda_cursor_position = 0x50; // column, then row, for page 0
 constexpr uint16_t bda_cursor_shape = 0x60;    // end line, then start line
 constexpr uint16_t bda_last_row = 0x84;
@@ -59,6 +59,10 @@ struct Pc {
 
     std::vector<BiosCall> bios_calls;
     std::vector<std::pair<uint16_t, uint8_t>> port_writes;
+    // Words stored into video memory other than by the video BIOS (the
+    // direct text path, DOS echoing a typed line), counted whether or not
+    // they landed on the screen: on a CGA this stays 0.
+    int direct_video_stores = 0;
 };
 
 extern Pc pc;
@@ -84,6 +88,8 @@ int screen_columns();
 uint16_t screen_segment();
 uint16_t video_cell(int row, int column);
 void store_video_word(uint16_t segment, uint16_t offset, uint16_t value);
+// The same store made by the video BIOS itself, so not counted as direct.
+void bios_store_video_word(uint16_t segment, uint16_t offset, uint16_t value);
 // Whole-screen copies between video memory and a buffer, one block each;
 // the count is clamped to the screen.
 void copy_from_video(uint16_t segment, uint8_t* destination, int count);

@@ -28,7 +28,7 @@ void read_cursor_position(Regs& r) {
 }
 
 void put_cell(int row, int column, uint16_t cell) {
-    store_video_word(screen_segment(), static_cast<uint16_t>((row * screen_columns() + column) * 2), cell);
+    bios_store_video_word(screen_segment(), static_cast<uint16_t>((row * screen_columns() + column) * 2), cell);
 }
 
 // Functions 06h and 07h: the window's rows move by `lines` (up or down),

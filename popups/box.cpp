@@ -1,6 +1,11 @@
 // A framed box: the rectangle cleared in the fill attribute, then a
 // single-line frame of code page 437 characters through the video BIOS.
+// Boxes sit at fixed places made for 80 x 25; on a smaller screen a box is
+// cut at the last row and column, and its frame closes along that edge.
+#include <algorithm>
+
 #include "console/console.h"
+#include "control/state.h"
 #include "popups/popups.h"
 
 namespace {
@@ -20,6 +25,13 @@ void put_one(int16_t row, int16_t column, int16_t character, int16_t attr) {
 } // namespace
 
 void draw_box(int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t fill_attr, int16_t frame_attr) {
+    // Past the last column the BIOS would go on in the next row, so the cut
+    // is made here rather than left to the screen.
+    bottom = std::min(bottom, screen.last_row);
+    right = std::min(right, static_cast<int16_t>(screen.columns - 1));
+    if (top > bottom || left > right) {
+        return;
+    }
     scroll_window(top, left, bottom, right, 0, scroll_up, fill_attr);
     const auto edge = static_cast<int16_t>(right - left - 1);
     set_cursor(top, static_cast<int16_t>(left + 1));
