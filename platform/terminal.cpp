@@ -1,0 +1,215 @@
+// The terminal presenter's life: taking the terminal and choosing how to
+// draw on it, presenting when the program waits or works, and giving the
+// terminal back. The one presenter record lives here.
+#include "platform/terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <curses.h>
+#include <cwchar>
+#include <langinfo.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/cp437_glyphs.h"
+#include "platform/pc.h"
+#include "platform/terminal_presenter.h"
+#include "platform/terminal_signals.h"
+
+namespace {
+
+constexpr auto busy_present_interval = std::chrono::milliseconds(50);
+constexpr int escape_delay_ms = 25;
+
+// A terminal description's string may ask for delays ("$<5>"), which only
+// the library's output routines honour; written by the program itself the
+// bytes go without them.
+std::string without_delays(std::string bytes) {
+    for (size_t at = bytes.find("$<"); at != std::string::npos; at = bytes.find("$<", at)) {
+        const size_t close = bytes.find('>', at);
+        if (close == std::string::npos) {
+            break;
+        }
+        bytes.erase(at, close + 1 - at);
+    }
+    return bytes;
+}
+
+std::string capability(const char* name) {
+    const char* value = tigetstr(name);
+    // The library answers -1 for a name that is not a string capability.
+    return (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) ? std::string() : without_delays(value);
+}
+
+TerminalPresenter terminal;
+
+} // namespace
+
+bool TerminalPresenter::start() {
+    std::setlocale(LC_CTYPE, "");
+    output_ = std::fopen("/dev/tty", "we");
+    input_ = std::fopen("/dev/tty", "re");
+    if (output_ == nullptr || input_ == nullptr || tcgetattr(fileno(output_), &saved_settings_) != 0 ||
+        (screen_ = newterm(nullptr, output_, input_)) == nullptr) {
+        if (output_ != nullptr) {
+            std::fclose(output_);
+        }
+        if (input_ != nullptr) {
+            std::fclose(input_);
+        }
+        output_ = input_ = nullptr;
+        return false;
+    }
+    set_term(screen_);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    set_escdelay(escape_delay_ms);
+    idlok(stdscr, TRUE);
+    scrollok(stdscr, FALSE);
+    choose_glyphs();
+    choose_colours();
+    teach_keys();
+
+    pc_reset(3, COLS, static_cast<uint8_t>(std::clamp(LINES - 1, 0, 255)));
+    pc.stdin_is_console = isatty(0) != 0;
+    shadow_.assign(static_cast<size_t>(screen_rows()) * static_cast<size_t>(screen_columns()), unknown_cell);
+    prepare_signals();
+    install_give_back_handlers();
+    std::atexit([] { terminal.finish(); }); // an exit that skips the finish still gives the terminal back
+    set_presenter(*this);
+    return true;
+}
+
+// Glyphs need a UTF-8 locale, and each must take exactly one cell there;
+// anything else shows its ASCII stand-in.
+void TerminalPresenter::choose_glyphs() {
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto b = static_cast<uint8_t>(byte);
+        const auto glyph = static_cast<wchar_t>(cp437_glyph(b));
+        shown_[b] = (utf8_ && wcwidth(glyph) == 1) ? glyph : static_cast<wchar_t>(cp437_ascii_stand_in(b));
+    }
+}
+
+void TerminalPresenter::choose_colours() {
+    if (has_colors()) {
+        start_color();
+        // Cells never use pair 0; leaving it the terminal's own colours
+        // spares setting white on black again after every update.
+        use_default_colors();
+    }
+    depth_ = colour_depth(has_colors(), COLORS, COLOR_PAIRS);
+    for (int pair = 1; pair <= highest_pair(depth_); ++pair) {
+        const PairColours colours = pair_colours(pair, depth_);
+        init_extended_pair(pair, colours.foreground, colours.background);
+    }
+}
+
+// The bytes a signal handler writes: plain attributes, a visible cursor,
+// the keypad in its normal mode, the whole screen as scrolling region, and
+// the normal screen back (or, without an alternate screen, the cursor on a
+// fresh line at the bottom).
+void TerminalPresenter::prepare_signals() {
+    std::string bytes = capability("sgr0") + capability("cnorm") + capability("rmkx");
+    if (const std::string region = capability("csr"); !region.empty()) {
+        bytes += without_delays(tiparm(region.c_str(), 0, LINES - 1));
+    }
+    if (const std::string leave = capability("rmcup"); !leave.empty()) {
+        bytes += leave;
+    } else if (const std::string move = capability("cup"); !move.empty()) {
+        bytes += without_delays(tiparm(move.c_str(), LINES - 1, 0));
+        bytes += "\r\n";
+    }
+    prepare_give_back(fileno(output_), saved_settings_, bytes);
+}
+
+void TerminalPresenter::finish() {
+    if (screen_ == nullptr) {
+        return;
+    }
+    const std::string leftover = leftover_text();
+    const std::string clear = capability("rmcup").empty() ? capability("clear") : std::string();
+    curs_set(1);
+    endwin();
+    forget_give_back();
+    std::fflush(output_);
+    // After the alternate screen the cursor is back where the shell left it,
+    // at the start of a line; without one the viewer's screen is cleared.
+    const std::string bytes = clear + leftover;
+    [[maybe_unused]] const ssize_t written = ::write(fileno(output_), bytes.data(), bytes.size());
+    delscreen(screen_);
+    screen_ = nullptr;
+    std::fclose(output_);
+    std::fclose(input_);
+    output_ = input_ = nullptr;
+}
+
+// The rows of the PC screen that hold something, each without its trailing
+// blanks and in the locale's encoding, one line each.
+std::string TerminalPresenter::leftover_text() const {
+    std::string text;
+    for (int row = 0; row < screen_rows(); ++row) {
+        std::wstring line;
+        for (int column = 0; column < screen_columns(); ++column) {
+            line += shown_[low(video_cell(row, column))];
+        }
+        line.erase(line.find_last_not_of(L' ') + 1);
+        if (line.empty()) {
+            continue;
+        }
+        for (const wchar_t w : line) {
+            std::mbstate_t state{};
+            char bytes[MB_LEN_MAX];
+            const size_t n = std::wcrtomb(bytes, w, &state);
+            text.append(bytes, n == static_cast<size_t>(-1) ? 0 : n);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+void TerminalPresenter::wait_for_key(bool) {
+    present();
+    while (pc.type_ahead.empty()) {
+        take_keystroke(true);
+        if (curses_ahead_) {
+            present(); // the terminal was resized
+        }
+    }
+}
+
+// Keys typed while the program works are taken in at once, so that they
+// are served in order afterwards. While the curses screen holds a scroll
+// not yet presented no key is read: reading would send it half done.
+void TerminalPresenter::busy() {
+    if (Clock::now() - last_present_ >= busy_present_interval) {
+        present();
+    }
+    while (!curses_ahead_ && take_keystroke(false)) {
+    }
+}
+
+int TerminalPresenter::read_redirected_input(uint8_t* buffer, int capacity) {
+    for (;;) {
+        const ssize_t n = ::read(0, buffer, static_cast<size_t>(std::max(capacity, 0)));
+        if (n >= 0) {
+            return static_cast<int>(n);
+        }
+        if (errno != EINTR) {
+            return 0;
+        }
+    }
+}
+
+bool terminal_start() { return terminal.start(); }
+
+void terminal_finish() { terminal.finish(); }

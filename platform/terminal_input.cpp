@@ -1,0 +1,124 @@
+// The terminal presenter's input: keys the terminal sends become PC
+// keystrokes in the type-ahead buffer; the end of the terminal's input
+// ends the program as a hang-up does.
+#include <cerrno>
+#include <csignal>
+#include <cwchar>
+#include <poll.h>
+
+#include "platform/pc.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_presenter.h"
+#include "platform/terminal_signals.h"
+
+namespace {
+
+constexpr int first_taught_key = KEY_MAX + 0x1000; // clear of the codes the library gives extended keys
+constexpr uint16_t escape_key = 0x011B;
+
+} // namespace
+
+// Sequences the terminal description already names keep their key code and
+// get the PC key of the sequence where the code has none; unnamed ones get
+// a code of their own.
+void TerminalPresenter::teach_keys() {
+    int next_code = first_taught_key;
+    for (const RawKeySequence& raw : raw_key_sequences()) {
+        int code = key_defined(raw.sequence.c_str());
+        if (code < 0) {
+            continue; // the start of longer sequences the terminal sends: theirs to keep
+        }
+        if (code == 0) {
+            code = next_code++;
+            define_key(raw.sequence.c_str(), code);
+        }
+        if (!pc_key_for_curses_key(code)) {
+            taught_keys_[code] = raw.key;
+        }
+    }
+}
+
+// One keystroke from the terminal into the type-ahead buffer. False when
+// none was there (without waiting) or the wait was interrupted.
+bool TerminalPresenter::take_keystroke(bool wait) {
+    wtimeout(stdscr, wait ? -1 : 0);
+    wint_t key = 0;
+    errno = 0;
+    const int kind = next_input(key);
+    if (kind == ERR) {
+        if (wait && errno != EINTR && hung_up()) {
+            give_back_and_exit(SIGHUP); // the terminal's input has ended: it hung up
+        }
+        return false;
+    }
+    if (kind == KEY_CODE_YES && key == KEY_RESIZE) {
+        resized();
+    } else if (kind == KEY_CODE_YES) {
+        push(decode(static_cast<int>(key)));
+    } else if (key == 0x1B) {
+        take_escape();
+    } else {
+        push(pc_key_for_character(static_cast<char32_t>(key)));
+    }
+    return true;
+}
+
+// The next character or named key, as wget_wch gives them. Outside UTF-8
+// the bytes are read one by one: the library would wait for ever for the
+// rest of a character when a byte does not form one in the locale.
+int TerminalPresenter::next_input(wint_t& key) {
+    if (utf8_) {
+        return wget_wch(stdscr, &key);
+    }
+    const int c = wgetch(stdscr);
+    if (c == ERR) {
+        return ERR;
+    }
+    if (c >= KEY_MIN) {
+        key = static_cast<wint_t>(c);
+        return KEY_CODE_YES;
+    }
+    const wint_t character = btowc(c);
+    key = character == WEOF ? wint_t{0xFFFD} : character; // a byte the locale has no character for
+    return OK;
+}
+
+bool TerminalPresenter::hung_up() const {
+    pollfd tty{.fd = fileno(input_), .events = POLLIN, .revents = 0};
+    return ::poll(&tty, 1, 0) > 0 && (tty.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Esc alone is Esc. A character that arrived together with it was typed
+// with Alt; a named key after it (some terminals' Alt) is dropped, so that
+// keys held with Alt do nothing.
+void TerminalPresenter::take_escape() {
+    wtimeout(stdscr, 0);
+    wint_t next = 0;
+    const int kind = next_input(next);
+    if (kind == ERR) {
+        push(escape_key);
+    } else if (kind == KEY_CODE_YES && next == KEY_RESIZE) {
+        push(escape_key);
+        resized();
+    } else if (kind != KEY_CODE_YES) {
+        if (const auto key = pc_key_for_character(static_cast<char32_t>(next))) {
+            push(alt_pc_key(*key));
+        }
+    }
+}
+
+void TerminalPresenter::push(std::optional<uint16_t> key) {
+    if (key) {
+        pc.type_ahead.push_back(*key);
+    }
+}
+
+std::optional<uint16_t> TerminalPresenter::decode(int curses_key) const {
+    if (const auto key = pc_key_for_curses_key(curses_key)) {
+        return key;
+    }
+    if (const auto taught = taught_keys_.find(curses_key); taught != taught_keys_.end()) {
+        return taught->second;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,233 @@
+// The key tables: US keyboard scan codes for typed characters, the PC
+// codes of the terminal library's named keys, and the escape sequences it
+// must be taught. The numeric keypad gives its digit along with the scan
+// code of its cursor key, as a PC keypad does with Num Lock on, so that it
+// moves the view and still types digits into a prompt.
+#include "platform/terminal_keys.h"
+
+#include <array>
+#include <curses.h>
+#include <string_view>
+
+#include "platform/cp437_glyphs.h"
+#include "platform/pc.h"
+
+namespace {
+
+// Scan codes of the printable ASCII characters 32 to 126 on a US keyboard,
+// shifted or not.
+constexpr std::array<uint8_t, 95> printable_scan_codes = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35, // space to /
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,                                     // 0 to 9
+    0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                                                       // : to @
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                   // A to M
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                   // N to Z
+    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                                             // [ to `
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                   // a to m
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                   // n to z
+    0x1A, 0x2B, 0x1B, 0x29,                                                                         // { to ~
+};
+
+// The PC keys by name; curses has functions called erase and the like.
+namespace pc_key {
+constexpr uint16_t escape = 0x011B;
+constexpr uint16_t enter = 0x1C0D;
+constexpr uint16_t backspace = 0x0E08;
+constexpr uint16_t tab = 0x0F09;
+constexpr uint16_t back_tab = 0x0F00;
+constexpr uint16_t home = 0x4700;
+constexpr uint16_t up = 0x4800;
+constexpr uint16_t page_up = 0x4900;
+constexpr uint16_t left = 0x4B00;
+constexpr uint16_t centre = 0x4C00;
+constexpr uint16_t right = 0x4D00;
+constexpr uint16_t end = 0x4F00;
+constexpr uint16_t down = 0x5000;
+constexpr uint16_t page_down = 0x5100;
+constexpr uint16_t insert = 0x5200;
+constexpr uint16_t erase = 0x5300;
+} // namespace pc_key
+
+// The keypad: cursor-key scan code, digit or operator character.
+constexpr uint16_t keypad_key(uint16_t key, char character) { return static_cast<uint16_t>(key | uint8_t(character)); }
+
+// Function key n (1 to 63 as the terminal library counts them: each block
+// of 12 is one more set of modifiers, Shift, Ctrl, Ctrl+Shift, Alt,
+// Alt+Shift). F1 to F10 are 3Bh to 44h; held with Shift, Ctrl or Alt they
+// are 54h, 5Eh and 68h on; F11 and F12 are the enhanced keyboard's 85h on.
+uint16_t function_key(int n) {
+    const int key = (n - 1) % 12;
+    const int block = (n - 1) / 12;
+    constexpr std::array<int, 6> modifier = {0, 1, 2, 2, 3, 3}; // none, Shift, Ctrl, Alt
+    constexpr std::array<int, 4> f1_code = {0x3B, 0x54, 0x5E, 0x68};
+    const int set = modifier[static_cast<size_t>(block)];
+    const int code = key < 10 ? f1_code[static_cast<size_t>(set)] + key : 0x85 + 2 * set + (key - 10);
+    return word(static_cast<uint8_t>(code), 0);
+}
+
+// The xterm form of a cursor key held with modifiers: CSI 1 ; m final, or
+// CSI n ; m ~ for the page keys. m is 1 + (Shift 1, Alt 2, Ctrl 4). Shift
+// alone leaves the key as it is, as on the PC; Ctrl and Alt give the
+// enhanced keyboard's codes of their own.
+struct ModifiedKey {
+    std::string_view introducer;
+    char final;
+    uint16_t plain, with_ctrl, with_alt;
+};
+constexpr std::array<ModifiedKey, 8> modified_keys = {{
+    {"\x1b[1;", 'A', pc_key::up, 0x8D00, 0x9800},
+    {"\x1b[1;", 'B', pc_key::down, 0x9100, 0xA000},
+    {"\x1b[1;", 'C', pc_key::right, 0x7400, 0x9D00},
+    {"\x1b[1;", 'D', pc_key::left, 0x7300, 0x9B00},
+    {"\x1b[1;", 'H', pc_key::home, 0x7700, 0x9700},
+    {"\x1b[1;", 'F', pc_key::end, 0x7500, 0x9F00},
+    {"\x1b[5;", '~', pc_key::page_up, 0x8400, 0x9900},
+    {"\x1b[6;", '~', pc_key::page_down, 0x7600, 0xA100},
+}};
+
+} // namespace
+
+std::optional<uint16_t> pc_key_for_character(char32_t character) {
+    switch (character) {
+    case 0x1B: return pc_key::escape;
+    case '\r':
+    case '\n': return pc_key::enter;
+    case 0x08:
+    case 0x7F: return pc_key::backspace;
+    case '\t': return pc_key::tab;
+    case 0x00: return uint16_t{0x0300}; // Ctrl-@ is Ctrl-2
+    case 0x1C: return uint16_t{0x2B1C}; // Ctrl-backslash
+    case 0x1D: return uint16_t{0x1B1D}; // Ctrl-]
+    case 0x1E: return uint16_t{0x071E}; // Ctrl-^ is Ctrl-6
+    case 0x1F: return uint16_t{0x0C1F}; // Ctrl-_ is Ctrl-minus
+    default: break;
+    }
+    if (character < 0x20) { // Ctrl and a letter: the letter's scan code
+        return word(printable_scan_codes['a' + character - 1 - ' '], static_cast<uint8_t>(character));
+    }
+    if (character < 0x7F) {
+        return word(printable_scan_codes[character - ' '], static_cast<uint8_t>(character));
+    }
+    if (const auto byte = cp437_byte(character)) {
+        return word(0, *byte);
+    }
+    return std::nullopt;
+}
+
+std::optional<uint16_t> pc_key_for_curses_key(int key) {
+    if (key >= KEY_F(1) && key <= KEY_F(63)) {
+        return function_key(key - KEY_F0);
+    }
+    switch (key) {
+    case KEY_UP:
+    case KEY_SR: return pc_key::up;
+    case KEY_DOWN:
+    case KEY_SF: return pc_key::down;
+    case KEY_LEFT:
+    case KEY_SLEFT: return pc_key::left;
+    case KEY_RIGHT:
+    case KEY_SRIGHT: return pc_key::right;
+    case KEY_HOME:
+    case KEY_SHOME: return pc_key::home;
+    case KEY_END:
+    case KEY_SEND: return pc_key::end;
+    case KEY_PPAGE:
+    case KEY_SPREVIOUS: return pc_key::page_up;
+    case KEY_NPAGE:
+    case KEY_SNEXT: return pc_key::page_down;
+    case KEY_IC:
+    case KEY_SIC: return pc_key::insert;
+    case KEY_DC:
+    case KEY_SDC: return pc_key::erase;
+    case KEY_BEG: return pc_key::centre;
+    case KEY_A1: return keypad_key(pc_key::home, '7');
+    case KEY_A3: return keypad_key(pc_key::page_up, '9');
+    case KEY_B2: return keypad_key(pc_key::centre, '5');
+    case KEY_C1: return keypad_key(pc_key::end, '1');
+    case KEY_C3: return keypad_key(pc_key::page_down, '3');
+    case KEY_ENTER: return pc_key::enter;
+    case KEY_BACKSPACE: return pc_key::backspace;
+    case KEY_BTAB: return pc_key::back_tab;
+    default: break;
+    }
+    return std::nullopt;
+}
+
+uint16_t alt_pc_key(uint16_t key) { return word(high(key), 0); }
+
+std::vector<RawKeySequence> raw_key_sequences() {
+    std::vector<RawKeySequence> table = {
+        // Cursor keys in normal and in application mode.
+        {"\x1b[A", pc_key::up},
+        {"\x1b[B", pc_key::down},
+        {"\x1b[C", pc_key::right},
+        {"\x1b[D", pc_key::left},
+        {"\x1bOA", pc_key::up},
+        {"\x1bOB", pc_key::down},
+        {"\x1bOC", pc_key::right},
+        {"\x1bOD", pc_key::left},
+        {"\x1b[H", pc_key::home},
+        {"\x1b[F", pc_key::end},
+        {"\x1bOH", pc_key::home},
+        {"\x1bOF", pc_key::end},
+        {"\x1b[1~", pc_key::home},
+        {"\x1b[4~", pc_key::end},
+        {"\x1b[7~", pc_key::home},
+        {"\x1b[8~", pc_key::end},
+        {"\x1b[2~", pc_key::insert},
+        {"\x1b[3~", pc_key::erase},
+        {"\x1b[5~", pc_key::page_up},
+        {"\x1b[6~", pc_key::page_down},
+        {"\x1b[E", pc_key::centre},
+        {"\x1bOE", pc_key::centre},
+        {"\x1b[G", pc_key::centre},
+        {"\x1b[Z", pc_key::back_tab},
+        // Function keys in their older and their console forms.
+        {"\x1bOP", function_key(1)},
+        {"\x1bOQ", function_key(2)},
+        {"\x1bOR", function_key(3)},
+        {"\x1bOS", function_key(4)},
+        {"\x1b[11~", function_key(1)},
+        {"\x1b[12~", function_key(2)},
+        {"\x1b[13~", function_key(3)},
+        {"\x1b[14~", function_key(4)},
+        {"\x1b[15~", function_key(5)},
+        {"\x1b[17~", function_key(6)},
+        {"\x1b[18~", function_key(7)},
+        {"\x1b[19~", function_key(8)},
+        {"\x1b[20~", function_key(9)},
+        {"\x1b[21~", function_key(10)},
+        {"\x1b[23~", function_key(11)},
+        {"\x1b[24~", function_key(12)},
+        {"\x1b[[A", function_key(1)},
+        {"\x1b[[B", function_key(2)},
+        {"\x1b[[C", function_key(3)},
+        {"\x1b[[D", function_key(4)},
+        {"\x1b[[E", function_key(5)},
+        // The keypad in application mode.
+        {"\x1bOw", keypad_key(pc_key::home, '7')},
+        {"\x1bOx", keypad_key(pc_key::up, '8')},
+        {"\x1bOy", keypad_key(pc_key::page_up, '9')},
+        {"\x1bOt", keypad_key(pc_key::left, '4')},
+        {"\x1bOu", keypad_key(pc_key::centre, '5')},
+        {"\x1bOv", keypad_key(pc_key::right, '6')},
+        {"\x1bOq", keypad_key(pc_key::end, '1')},
+        {"\x1bOr", keypad_key(pc_key::down, '2')},
+        {"\x1bOs", keypad_key(pc_key::page_down, '3')},
+        {"\x1bOp", keypad_key(pc_key::insert, '0')},
+        {"\x1bOn", keypad_key(pc_key::erase, '.')},
+        {"\x1bOM", pc_key::enter},
+        {"\x1bOk", keypad_key(0x4E00, '+')},
+        {"\x1bOm", keypad_key(0x4A00, '-')},
+        {"\x1bOj", keypad_key(0x3700, '*')},
+        {"\x1bOo", keypad_key(0x3500, '/')},
+    };
+    for (const ModifiedKey& k : modified_keys) {
+        for (int m = 2; m <= 8; ++m) {
+            const int modifiers = m - 1;
+            const uint16_t key = (modifiers & 4) ? k.with_ctrl : (modifiers & 2) ? k.with_alt : k.plain;
+            table.push_back({std::string(k.introducer) + std::to_string(m) + k.final, key});
+        }
+    }
+    return table;
+}

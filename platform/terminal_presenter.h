@@ -1,0 +1,67 @@
+// The terminal presenter's record, shared by its files: the curses screen
+// on /dev/tty, the terminal's saved settings, the glyphs and colour depth it
+// draws with, the key codes it taught the key decoder, the shadow of the
+// cells it last presented (so that only changed cells are sent) and when
+// it last presented.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <curses.h>
+#include <map>
+#include <optional>
+#include <string>
+#include <termios.h>
+#include <vector>
+
+#include "platform/presenter.h"
+#include "platform/terminal_colours.h"
+
+// The machine shown on the user's terminal and fed from its keyboard.
+class TerminalPresenter : public Presenter {
+  public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr uint32_t unknown_cell = 0xFFFFFFFF; // a shadow cell whose terminal content is not known
+
+    bool start();
+    void finish();
+
+    void wait_for_key(bool line_input) override;
+    void busy() override;
+    int read_redirected_input(uint8_t* buffer, int capacity) override;
+    void window_scrolled(int top, int left, int bottom, int right, int lines) override;
+
+  private:
+    // Taking and giving back the terminal (terminal.cpp).
+    void choose_glyphs();
+    void choose_colours();
+    void prepare_signals();
+    std::string leftover_text() const;
+    // Output (terminal_screen.cpp).
+    void present();
+    cchar_t cell_character(uint16_t cell) const;
+    void place_cursor();
+    void resized();
+    // Input (terminal_input.cpp).
+    void teach_keys();
+    int next_input(wint_t& key);
+    bool hung_up() const;
+    bool take_keystroke(bool wait);
+    void take_escape();
+    void push(std::optional<uint16_t> key);
+    std::optional<uint16_t> decode(int curses_key) const;
+
+    SCREEN* screen_ = nullptr;
+    FILE* output_ = nullptr;
+    FILE* input_ = nullptr;
+    termios saved_settings_{};
+    bool utf8_ = false; // the locale's characters are UTF-8
+    ColourDepth depth_ = ColourDepth::none;
+    std::array<wchar_t, 256> shown_{};    // what each byte shows as
+    std::map<int, uint16_t> taught_keys_; // key codes of sequences the library was taught
+    std::vector<uint32_t> shadow_;        // the cells as last presented, in reading order
+    bool curses_ahead_ = false;           // the curses screen holds changes not yet presented
+    Clock::time_point last_present_{};
+};

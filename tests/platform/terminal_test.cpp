@@ -1,0 +1,216 @@
+// The terminal presenter's pure rules, checked without a terminal: the code
+// page 437 glyphs and their reverse, the PC colours on ANSI colours, and
+// the keys the terminal sends as PC keystrokes.
+#include <clocale>
+#include <curses.h>
+#include <cwchar>
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <map>
+#include <set>
+
+#include "platform/cp437_glyphs.h"
+#include "platform/terminal_colours.h"
+#include "platform/terminal_keys.h"
+
+namespace {
+
+TEST(Cp437Glyphs, StandardGlyphs) {
+    const std::vector<std::pair<uint8_t, char32_t>> cases = {
+        {0x00, U' '},      {0x01, U'\u263A'}, {0x0D, U'\u266A'}, {0x1B, U'\u2190'}, {0x20, U' '},
+        {0x41, U'A'},      {0x7E, U'~'},      {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0x9B, U'\u00A2'},
+        {0xB3, U'\u2502'}, {0xBF, U'\u2510'}, {0xC0, U'\u2514'}, {0xC4, U'\u2500'}, {0xCD, U'\u2550'},
+        {0xD9, U'\u2518'}, {0xDA, U'\u250C'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'}, {0xFF, U' '},
+    };
+    for (const auto& [byte, glyph] : cases) {
+        EXPECT_EQ(cp437_glyph(byte), glyph) << "byte " << int(byte);
+    }
+}
+
+TEST(Cp437Glyphs, EveryGlyphTakesOneCellAndNoneIsAControlCode) {
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    ASSERT_NE(utf8, locale_t{});
+    const locale_t previous = uselocale(utf8);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char32_t glyph = cp437_glyph(static_cast<uint8_t>(byte));
+        EXPECT_EQ(wcwidth(static_cast<wchar_t>(glyph)), 1) << "byte " << byte;
+        EXPECT_GE(glyph, U' ') << "byte " << byte;
+        EXPECT_FALSE(glyph >= 0x7F && glyph < 0xA0) << "byte " << byte;
+    }
+    uselocale(previous);
+    freelocale(utf8);
+}
+
+TEST(Cp437Glyphs, TypedGlyphsGiveTheirByteBack) {
+    for (int byte = 1; byte < 255; ++byte) {
+        EXPECT_EQ(cp437_byte(cp437_glyph(static_cast<uint8_t>(byte))), byte);
+    }
+    EXPECT_EQ(cp437_byte(U'\u00A0'), 255);
+    EXPECT_EQ(cp437_byte(U'\u4E00'), std::nullopt);
+    EXPECT_EQ(cp437_byte(U'\u20AC'), std::nullopt); // the euro sign came after code page 437
+}
+
+TEST(Cp437Glyphs, AsciiStandIns) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char stand_in = cp437_ascii_stand_in(static_cast<uint8_t>(byte));
+        EXPECT_TRUE(stand_in >= ' ' && stand_in <= '~') << "byte " << byte;
+        if (byte >= ' ' && byte <= '~') {
+            EXPECT_EQ(stand_in, byte);
+        }
+    }
+    const std::vector<std::pair<uint8_t, char>> cases = {
+        {0x00, ' '}, {0xFF, ' '}, {0xB3, '|'}, {0xC4, '-'}, {0xCD, '='}, {0xDA, '+'},
+        {0xBC, '+'}, {0xDB, '#'}, {0x82, 'e'}, {0x9A, 'U'}, {0x18, '^'}, {0x7F, '^'},
+    };
+    for (const auto& [byte, stand_in] : cases) {
+        EXPECT_EQ(cp437_ascii_stand_in(byte), stand_in) << "byte " << int(byte);
+    }
+}
+
+TEST(TerminalColours, PcColoursOnAnsiColours) {
+    const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int pc_colour = 0; pc_colour < 16; ++pc_colour) {
+        EXPECT_EQ(ansi_colour(pc_colour), ansi[pc_colour]) << "PC colour " << pc_colour;
+    }
+}
+
+TEST(TerminalColours, DepthFromWhatTheTerminalOffers) {
+    struct Case {
+        bool has_colours;
+        int colours, pairs;
+        ColourDepth depth;
+    };
+    const std::vector<Case> cases = {
+        {true, 256, 65536, ColourDepth::sixteen}, {true, 16, 256, ColourDepth::sixteen},
+        {true, 16, 255, ColourDepth::eight},      {true, 8, 64, ColourDepth::eight},
+        {true, 8, 63, ColourDepth::none},         {false, 256, 65536, ColourDepth::none},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(colour_depth(c.has_colours, c.colours, c.pairs), c.depth) << c.colours << " colours, " << c.pairs;
+    }
+}
+
+TEST(TerminalColours, SixteenColoursGiveEveryAttributeItsOwnPair) {
+    std::set<int> pairs;
+    for (int attribute = 1; attribute < 256; ++attribute) {
+        const CellLook look = cell_look(static_cast<uint8_t>(attribute), ColourDepth::sixteen);
+        const PairColours colours = pair_colours(look.pair, ColourDepth::sixteen);
+        EXPECT_EQ(colours.foreground, ansi_colour(attribute & 15));
+        EXPECT_EQ(colours.background, ansi_colour(attribute >> 4)); // bright backgrounds, no blinking
+        EXPECT_FALSE(look.bold || look.reverse || look.blank);
+        EXPECT_LE(look.pair, highest_pair(ColourDepth::sixteen));
+        pairs.insert(look.pair);
+    }
+    EXPECT_EQ(pairs.size(), 255u);
+    EXPECT_EQ(pairs.count(0), 0u) << "pair 0 is the terminal's default colours";
+    // Black on black shows as blanks in a pair with a black background.
+    const CellLook black = cell_look(0x00, ColourDepth::sixteen);
+    EXPECT_TRUE(black.blank);
+    EXPECT_EQ(pair_colours(black.pair, ColourDepth::sixteen).background, 0);
+}
+
+TEST(TerminalColours, FewerColoursGetTheNearest) {
+    struct Case {
+        uint8_t attribute;
+        ColourDepth depth;
+        int foreground, background; // ANSI, or -1 without colour
+        bool bold, reverse, blank;
+    };
+    const std::vector<Case> cases = {
+        {0x4E, ColourDepth::eight, 3, 1, true, false, false},  // yellow on red: bold brown
+        {0x1F, ColourDepth::eight, 7, 4, true, false, false},  // bright white on blue
+        {0xC7, ColourDepth::eight, 7, 1, false, false, false}, // bright red background goes dark
+        {0x08, ColourDepth::eight, 7, 0, false, false, false}, // dark grey on black stays visible
+        {0x78, ColourDepth::eight, 0, 7, true, false, false},   {0x00, ColourDepth::eight, 7, 0, false, false, true},
+        {0x07, ColourDepth::none, -1, -1, false, false, false}, {0x70, ColourDepth::none, -1, -1, false, true, false},
+        {0x0F, ColourDepth::none, -1, -1, true, false, false},  {0x00, ColourDepth::none, -1, -1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const CellLook look = cell_look(c.attribute, c.depth);
+        SCOPED_TRACE(testing::Message() << "attribute " << std::hex << int(c.attribute));
+        if (c.foreground < 0) {
+            EXPECT_EQ(look.pair, 0);
+        } else {
+            EXPECT_GE(look.pair, 1);
+            EXPECT_LE(look.pair, highest_pair(c.depth));
+            EXPECT_EQ(pair_colours(look.pair, c.depth).foreground, c.foreground);
+            EXPECT_EQ(pair_colours(look.pair, c.depth).background, c.background);
+        }
+        EXPECT_EQ(look.bold, c.bold);
+        EXPECT_EQ(look.reverse, c.reverse);
+        EXPECT_EQ(look.blank, c.blank);
+    }
+}
+
+TEST(TerminalKeys, NamedKeys) {
+    const std::vector<std::pair<int, uint16_t>> cases = {
+        {KEY_UP, 0x4800},    {KEY_DOWN, 0x5000},  {KEY_LEFT, 0x4B00},  {KEY_RIGHT, 0x4D00},     {KEY_HOME, 0x4700},
+        {KEY_END, 0x4F00},   {KEY_PPAGE, 0x4900}, {KEY_NPAGE, 0x5100}, {KEY_SR, 0x4800},        {KEY_SNEXT, 0x5100},
+        {KEY_F(1), 0x3B00},  {KEY_F(5), 0x3F00},  {KEY_F(10), 0x4400}, {KEY_F(11), 0x8500},     {KEY_F(12), 0x8600},
+        {KEY_F(13), 0x5400}, {KEY_F(22), 0x5D00}, {KEY_F(25), 0x5E00}, {KEY_F(34), 0x6700},     {KEY_F(37), 0x5E00},
+        {KEY_F(49), 0x6800}, {KEY_F(58), 0x7100}, {KEY_F(61), 0x6800}, {KEY_B2, 0x4C35},        {KEY_A1, 0x4737},
+        {KEY_C3, 0x5133},    {KEY_BEG, 0x4C00},   {KEY_ENTER, 0x1C0D}, {KEY_BACKSPACE, 0x0E08}, {KEY_BTAB, 0x0F00},
+        {KEY_IC, 0x5200},    {KEY_DC, 0x5300},
+    };
+    for (const auto& [key, pc_key] : cases) {
+        EXPECT_EQ(pc_key_for_curses_key(key), pc_key) << keyname(key);
+    }
+    EXPECT_EQ(pc_key_for_curses_key(KEY_RESIZE), std::nullopt);
+    EXPECT_EQ(pc_key_for_curses_key(KEY_MOUSE), std::nullopt);
+}
+
+TEST(TerminalKeys, ModifiedFunctionKeysLeaveTheCommandKeys) {
+    for (int n = 11; n <= 63; ++n) {
+        const auto key = pc_key_for_curses_key(KEY_F(n));
+        ASSERT_TRUE(key.has_value());
+        EXPECT_GT(*key >> 8, 0x51) << "F" << n;
+    }
+}
+
+TEST(TerminalKeys, TypedCharacters) {
+    const std::vector<std::pair<char32_t, uint16_t>> cases = {
+        {0x1B, 0x011B},      {'\r', 0x1C0D},      {' ', 0x3920},       {0x7F, 0x0E08}, {0x08, 0x0E08}, {'\t', 0x0F09},
+        {'a', 0x1E61},       {'A', 0x1E41},       {'z', 0x2C7A},       {'1', 0x0231},  {'0', 0x0B30},  {'!', 0x0221},
+        {'~', 0x297E},       {'/', 0x352F},       {0x1A, 0x2C1A},      {0x04, 0x2004}, {0x03, 0x2E03}, {U'é', 0x0082},
+        {U'\u263A', 0x0001}, {U'\u00A0', 0x00FF}, {U'\u2550', 0x00CD},
+    };
+    for (const auto& [character, pc_key] : cases) {
+        EXPECT_EQ(pc_key_for_character(character), pc_key) << "U+" << std::hex << uint32_t(character);
+    }
+    EXPECT_EQ(pc_key_for_character(U'\u4E00'), std::nullopt);
+}
+
+TEST(TerminalKeys, CtrlAndALetterHaveTheLetterScanCode) {
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        const char32_t control = static_cast<char32_t>(letter - 'a' + 1);
+        if (control == 0x08 || control == '\t' || control == '\n' || control == '\r') {
+            continue; // Backspace, Tab and Enter are their own keys
+        }
+        EXPECT_EQ(pc_key_for_character(control), (*pc_key_for_character(letter) & 0xFF00) | control) << letter;
+    }
+}
+
+TEST(TerminalKeys, AltKeepsTheScanCodeAlone) {
+    EXPECT_EQ(alt_pc_key(0x2D78), 0x2D00);
+    EXPECT_EQ(alt_pc_key(0x3B00), 0x3B00);
+}
+
+TEST(TerminalKeys, RawSequences) {
+    std::map<std::string, uint16_t> table;
+    for (const RawKeySequence& raw : raw_key_sequences()) {
+        EXPECT_TRUE(table.emplace(raw.sequence, raw.key).second) << "listed twice: " << raw.sequence.substr(1);
+    }
+    const std::vector<std::pair<std::string, uint16_t>> cases = {
+        {"\x1b[H", 0x4700},    {"\x1b[F", 0x4F00},    {"\x1b[1~", 0x4700},   {"\x1b[4~", 0x4F00},
+        {"\x1b[11~", 0x3B00},  {"\x1b[15~", 0x3F00},  {"\x1b[21~", 0x4400},  {"\x1b[A", 0x4800},
+        {"\x1b[B", 0x5000},    {"\x1bOD", 0x4B00},    {"\x1b[5~", 0x4900},   {"\x1b[6~", 0x5100},
+        {"\x1bOu", 0x4C35},    {"\x1bOx", 0x4838},    {"\x1bOM", 0x1C0D},    {"\x1b[1;2A", 0x4800},
+        {"\x1b[1;5A", 0x8D00}, {"\x1b[1;3D", 0x9B00}, {"\x1b[6;5~", 0x7600}, {"\x1b[1;7H", 0x7700},
+    };
+    for (const auto& [sequence, pc_key] : cases) {
+        ASSERT_TRUE(table.count(sequence)) << sequence.substr(1);
+        EXPECT_EQ(table[sequence], pc_key) << sequence.substr(1);
+    }
+}
+
+} // namespace
