@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The manual page renders without a single warning, has the sections a
+# reader looks for, gives whatis and apropos their entry, and fits an
+# 80-column terminal.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+export LC_ALL=C.UTF-8
+page=doc/pel.1
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[[ -z $warnings ]] || fail "man -l warns: $warnings"
+warnings=$(groff -ww -z -man "$page" 2>&1)
+[[ -z $warnings ]] || fail "groff warns: $warnings"
+
+text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+for section in NAME SYNOPSIS DESCRIPTION KEYS FILES "EXIT STATUS" NOTES; do
+    grep -qx "$section" <<<"$text" || fail "no section $section"
+done
+for fact in "/pelset.up" "16000" "132 columns" "code page 437" "2 48 64 15 78 4"; do
+    grep -qF "$fact" <<<"$text" || fail "the page never says $fact"
+done
+widest=$(wc -L <<<"$text")
+((widest <= 80)) || fail "a line of $widest columns"
+
+lexgrog "$page" | grep -qF '"pel - ' || fail "no whatis entry: $(lexgrog "$page" 2>&1)"
+
+((failures == 0))
