@@ -55,15 +55,16 @@ bool TerminalPresenter::start() {
     std::setlocale(LC_CTYPE, "");
     output_ = std::fopen("/dev/tty", "we");
     input_ = std::fopen("/dev/tty", "re");
-    if (output_ == nullptr || input_ == nullptr || tcgetattr(fileno(output_), &saved_settings_) != 0 ||
-        (screen_ = newterm(nullptr, output_, input_)) == nullptr) {
-        if (output_ != nullptr) {
-            std::fclose(output_);
-        }
-        if (input_ != nullptr) {
-            std::fclose(input_);
-        }
-        output_ = input_ = nullptr;
+    if (output_ != nullptr && input_ != nullptr && tcgetattr(fileno(output_), &saved_settings_) == 0) {
+        screen_ = newterm(nullptr, output_, input_);
+    }
+    if (screen_ != nullptr && capability("cup").empty()) {
+        endwin(); // a terminal that cannot place the cursor cannot show a screen
+        delscreen(screen_);
+        screen_ = nullptr;
+    }
+    if (screen_ == nullptr) {
+        close_terminal_files();
         return false;
     }
     set_term(screen_);
@@ -148,8 +149,15 @@ void TerminalPresenter::finish() {
     [[maybe_unused]] const ssize_t written = ::write(fileno(output_), bytes.data(), bytes.size());
     delscreen(screen_);
     screen_ = nullptr;
-    std::fclose(output_);
-    std::fclose(input_);
+    close_terminal_files();
+}
+
+void TerminalPresenter::close_terminal_files() {
+    for (FILE* file : {output_, input_}) {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    }
     output_ = input_ = nullptr;
 }
 

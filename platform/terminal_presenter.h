@@ -38,6 +38,7 @@ class TerminalPresenter : public Presenter {
     void choose_glyphs();
     void choose_colours();
     void prepare_signals();
+    void close_terminal_files();
     std::string leftover_text() const;
     // Output (terminal_screen.cpp).
     void present();
