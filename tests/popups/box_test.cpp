@@ -48,18 +48,17 @@ uint8_t frame_character(const Box& b, int row, int column) {
 // to the screen), everything else as it was in `before`.
 void expect_box(const Box& shown, const std::vector<uint16_t>& before) {
     const std::vector<uint16_t> after = all_cells();
-    const int columns = screen.columns;
     int wrong = 0;
+    std::size_t k = 0;
     for (int row = 0; row <= screen.last_row; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const uint16_t cell = after[static_cast<std::size_t>(row * columns + column)];
-            uint16_t expected = before[static_cast<std::size_t>(row * columns + column)];
+        for (int column = 0; column < screen.columns; ++column, ++k) {
+            uint16_t expected = before[k];
             if (row >= shown.top && row <= shown.bottom && column >= shown.left && column <= shown.right) {
                 const uint8_t c = frame_character(shown, row, column);
                 expected = c == 0 ? word(fill, ' ') : word(frame, c);
             }
-            if (cell != expected && ++wrong <= 5) {
-                ADD_FAILURE() << "cell (" << row << ", " << column << ") is " << std::hex << cell << ", not "
+            if (after[k] != expected && ++wrong <= 5) {
+                ADD_FAILURE() << "cell (" << row << ", " << column << ") is " << std::hex << after[k] << ", not "
                               << expected;
             }
         }
@@ -127,7 +126,7 @@ TEST(Box, CutAtTheEdgeOfASmallerScreen) {
             start(s.columns, s.rows);
             const std::vector<uint16_t> before = all_cells();
             const uint32_t video = uint32_t{screen.video_segment} << 4;
-            const auto bytes = static_cast<std::size_t>(s.columns * s.rows * 2);
+            const std::size_t bytes = static_cast<std::size_t>(s.columns) * static_cast<std::size_t>(s.rows) * 2;
             std::fill_n(pc.memory.begin() + video + bytes, 256, uint8_t{0x5A});
 
             draw_box(b.top, b.left, b.bottom, b.right, fill, frame);

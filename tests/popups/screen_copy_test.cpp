@@ -45,23 +45,23 @@ void paint_every_cell() {
 
 struct CopyCase {
     const char* name;
+    PortWrites ports; // around one copy
     Display display;
     uint8_t video_mode;
-    PortWrites ports; // around one copy
     bool blink_again;
 };
 
 const CopyCase copy_cases[] = {
-    {"cga mode 3", Display::cga, 3, {{0x3D8, 0x21}, {0x3D8, 0x29}}, false},
-    {"cga mode 2", Display::cga, 2, {{0x3D8, 0x25}, {0x3D8, 0x2D}}, false},
-    {"mda mode 7", Display::mda, 7, {}, false},
-    {"ega mono mode 7", Display::ega_mono, 7, {}, true},
-    {"ega colour", Display::ega_colour, 3, {}, true},
-    {"vga mono", Display::vga_mono, 3, {}, true},
-    {"vga colour mode 2", Display::vga_colour, 2, {}, true},
-    {"mcga mono", Display::mcga_mono, 3, {}, true},
-    {"mcga colour", Display::mcga_colour, 3, {}, true},
-    {"other combination", Display::other_combination, 3, {}, false},
+    {"cga mode 3", {{0x3D8, 0x21}, {0x3D8, 0x29}}, Display::cga, 3, false},
+    {"cga mode 2", {{0x3D8, 0x25}, {0x3D8, 0x2D}}, Display::cga, 2, false},
+    {"mda mode 7", {}, Display::mda, 7, false},
+    {"ega mono mode 7", {}, Display::ega_mono, 7, true},
+    {"ega colour", {}, Display::ega_colour, 3, true},
+    {"vga mono", {}, Display::vga_mono, 3, true},
+    {"vga colour mode 2", {}, Display::vga_colour, 2, true},
+    {"mcga mono", {}, Display::mcga_mono, 3, true},
+    {"mcga colour", {}, Display::mcga_colour, 3, true},
+    {"other combination", {}, Display::other_combination, 3, false},
 };
 
 TEST(ScreenCopy, PortAndBlinkAroundEverySaveAndRestore) {
@@ -123,7 +123,7 @@ TEST(ScreenCopy, CopiesNoByteBeyondTheScreen) {
     for (const Geometry g : small_and_large) {
         SCOPED_TRACE(testing::Message() << g.columns << " x " << g.rows);
         start(Display::vga_colour, 3, g.columns, g.rows);
-        const auto bytes = static_cast<std::size_t>(g.columns * g.rows * 2);
+        const std::size_t bytes = static_cast<std::size_t>(g.columns) * static_cast<std::size_t>(g.rows) * 2;
         ASSERT_EQ(screen.screen_bytes, static_cast<int16_t>(bytes));
         paint_every_cell();
         const uint32_t video = uint32_t{screen.video_segment} << 4;
