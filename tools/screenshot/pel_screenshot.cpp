@@ -42,10 +42,8 @@ int foreground(uint16_t cell) { return high(cell) & 0x0F; }
 // still picture shows such a cell in its steady colours.
 int background(uint16_t cell) { return (high(cell) >> 4) & (pc.blink_enabled ? 0x07 : 0x0F); }
 
-bool blank(uint16_t cell) {
-    const char32_t glyph = cp437_glyph(low(cell));
-    return glyph == U' ' || glyph == U'\u00a0';
-}
+// Bytes 0, 32 and 255 all show as a blank.
+bool blank(uint16_t cell) { return cp437_glyph(low(cell)) == U' '; }
 
 void put_utf8(std::ostream& out, char32_t c) {
     if (c == U'&') {
