@@ -2,8 +2,8 @@
 // storage of exactly its length + 1 bytes, kept until the program ends.
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -20,7 +20,9 @@ extern LineTable line_table;
 // Storage for one line text, or nullptr when memory is exhausted. Tests
 // replace it to make memory run out after a number of lines.
 extern std::function<char*(std::size_t bytes)> allocate_line_storage;
+// The usual storage: texts are cut one after another from large blocks of
+// the heap, so that a line costs its bytes and no bookkeeping of its own.
 char* allocate_from_heap(std::size_t bytes);
 
-// Frees every stored line and empties the table, as at program start.
+// Gives back all storage and empties the table, as at program start.
 void reset_line_table();

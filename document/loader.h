@@ -1,5 +1,6 @@
 // Reading the document into the line table, with the progress line on the
-// status row and the first page drawn as soon as it is complete.
+// status row and the first page drawn as soon as it is complete. Owns the
+// loader's record and `line_buffer`.
 #pragma once
 
 #include <array>
@@ -24,6 +25,8 @@ struct Loader {
     int16_t end_of_data = 0;
     int16_t first_page_shown = 0;
     int16_t load_stopped = 0;
+    // Whether the byte examined last completed a line, so that an input
+    // that ends before its size says lets its last byte complete its line.
     bool last_byte_ended_line = true;
 };
 
@@ -35,5 +38,7 @@ extern std::array<char, 134> line_buffer;
 // never ends) is too big, like a full table.
 constexpr uint64_t unknown_size_limit = uint64_t{1} << 30;
 
+// Reads the document on `handle` to its end, or until the table is full or
+// memory runs out, and closes it.
 void load_document(int handle);
 void reset_loader();

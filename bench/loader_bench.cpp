@@ -1,0 +1,258 @@
+// The loader's speed and memory on the headless machine. Owns the generated
+// documents in a scratch folder for the length of the run.
+//
+//   pel_bench                 the benchmarks, then each load's rate as a
+//                             share of merely reading the same file in the
+//                             same chunks, then the peak memory of a load
+//   pel_bench --peak PATH     (internal) loads PATH in a fresh process and
+//                             prints its peak resident size and text bytes
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "control/startup.h"
+#include "control/state.h"
+#include "document/line_table.h"
+#include "document/loader.h"
+#include "platform/headless.h"
+
+extern char** environ;
+
+namespace {
+
+std::filesystem::path scratch_folder() {
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pel_bench_" + std::to_string(::getpid()));
+    return folder;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+// 16000 lines of words, 100 to 131 cells each, one line in four indented
+// by a TAB or two: about 2 MB, and no line is wrapped.
+std::string text_document() {
+    std::mt19937 random(1);
+    std::string text;
+    for (int line = 0; line < max_lines; ++line) {
+        const int cells = 100 + static_cast<int>(random() % 32);
+        int filled = 0;
+        for (auto indent = random() % 8; indent < 2; ++indent) {
+            text += '\t';
+            filled += tab_fill;
+        }
+        for (; filled < cells; ++filled) {
+            const auto r = random() % 32;
+            text += static_cast<char>(r < 6 ? ' ' : 'a' + r % 26);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// 256 MiB of control bytes and byte 127, one printable character in 4096
+// and one LF in 65536: few lines, almost every byte dropped.
+std::string control_document() {
+    std::string data(std::size_t{256} << 20, '\0');
+    uint64_t state = 2;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        state = state * 6364136223846793005 + 1442695040888963407;
+        const auto r = static_cast<uint8_t>((state >> 33) % 31);
+        data[i] = static_cast<char>(r == 9 ? 127 : (r == 10 ? 0 : r));
+    }
+    for (std::size_t i = 4095; i < data.size(); i += 4096) {
+        data[i] = 'x';
+    }
+    for (std::size_t i = 65535; i < data.size(); i += 65536) {
+        data[i] = '\n';
+    }
+    return data;
+}
+
+struct Document {
+    std::string name;
+    std::filesystem::path path;
+    std::size_t bytes;
+};
+
+std::vector<Document>& documents() {
+    static std::vector<Document> all;
+    return all;
+}
+
+void prepare_documents() {
+    std::filesystem::create_directories(scratch_folder());
+    const std::pair<std::string, std::string> contents[] = {{"text_2MB", text_document()},
+                                                            {"control_256MB", control_document()}};
+    for (const auto& [name, content] : contents) {
+        const auto path = scratch_folder() / name;
+        write_file(path, content);
+        documents().push_back({name, path, content.size()});
+    }
+    write_file(scratch_folder() / "empty", "");
+}
+
+// The viewer from start-up to the screen after loading, on the headless
+// machine.
+void load_on_headless_machine(const std::string& path) {
+    std::string program = "pel";
+    std::string argument = path;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    start_viewer(2, argv);
+}
+
+void load(benchmark::State& state, const Document* document) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset_program_state();
+        headless_start(80, 25);
+        state.ResumeTiming();
+        load_on_headless_machine(document->path.string());
+        benchmark::DoNotOptimize(line_table.line_count);
+    }
+    if (loader.load_stopped != 0) {
+        state.SkipWithError("the document did not load to its end");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document->bytes));
+    state.counters["lines"] = line_table.line_count;
+}
+
+void plain_read(benchmark::State& state, const Document* document) {
+    std::vector<uint8_t> buffer(chunk_size);
+    for (auto _ : state) {
+        const int fd = ::open(document->path.c_str(), O_RDONLY);
+        while (::read(fd, buffer.data(), buffer.size()) > 0) {
+            benchmark::ClobberMemory();
+        }
+        ::close(fd);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document->bytes));
+}
+
+// Keeps each run's rate so that loads can be set against plain reads.
+class RateReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (rate != run.counters.end()) {
+                rates[run.benchmark_name()] = rate->second.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> rates;
+};
+
+struct Peak {
+    long kilobytes = 0;
+    long long text_bytes = 0;
+};
+
+// Loads the document in a fresh process, so that nothing this one has
+// allocated and freed is reused, and reads what it reports.
+Peak peak_of_load(const std::filesystem::path& path) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], 1);
+    posix_spawn_file_actions_addclose(&actions, channel[0]);
+    std::string self = "/proc/self/exe";
+    std::string flag = "--peak";
+    std::string argument = path.string();
+    char* argv[] = {self.data(), flag.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(channel[1]);
+    Peak peak;
+    if (spawned == 0) {
+        char answer[64] = {};
+        const ssize_t n = ::read(channel[0], answer, sizeof answer - 1);
+        if (n > 0) {
+            std::sscanf(answer, "%ld %lld", &peak.kilobytes, &peak.text_bytes);
+        }
+        ::waitpid(child, nullptr, 0);
+    }
+    ::close(channel[0]);
+    return peak;
+}
+
+// The peak resident size of this process in KiB, as the kernel keeps it for
+// the program now running (not for the one that started it).
+long peak_resident_kilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+int report_own_peak(const char* path) {
+    reset_program_state();
+    headless_start(80, 25);
+    load_on_headless_machine(path);
+    long long text_bytes = 0;
+    for (int i = 0; i < line_table.line_count; ++i) {
+        text_bytes += static_cast<long long>(std::strlen(line_table.lines[static_cast<std::size_t>(i)]) + 1);
+    }
+    std::printf("%ld %lld\n", peak_resident_kilobytes(), text_bytes);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) {
+        return report_own_peak(argv[2]);
+    }
+    prepare_documents();
+    for (const auto& document : documents()) {
+        benchmark::RegisterBenchmark(("load/" + document.name).c_str(), load, &document)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("plain_read/" + document.name).c_str(), plain_read, &document)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%-16s %12s %12s %8s\n", "document", "load MB/s", "read MB/s", "ratio");
+    for (const auto& document : documents()) {
+        const double loaded = reporter.rates["load/" + document.name];
+        const double read = reporter.rates["plain_read/" + document.name];
+        if (loaded > 0 && read > 0) {
+            std::printf("%-16s %12.0f %12.0f %8.2f\n", document.name.c_str(), loaded / 1e6, read / 1e6, loaded / read);
+        }
+    }
+
+    const Peak empty = peak_of_load(scratch_folder() / "empty");
+    const Peak text = peak_of_load(documents().front().path);
+    const long growth = (text.kilobytes - empty.kilobytes) * 1024;
+    std::printf("\npeak resident: empty document %ld KiB, text_2MB %ld KiB\n", empty.kilobytes, text.kilobytes);
+    std::printf("growth %ld bytes for %lld bytes of text held: %.3f times\n", growth, text.text_bytes,
+                text.text_bytes > 0 ? static_cast<double>(growth) / static_cast<double>(text.text_bytes) : 0.0);
+
+    std::filesystem::remove_all(scratch_folder());
+    benchmark::Shutdown();
+    return 0;
+}
