@@ -1,5 +1,8 @@
 // DOS console services: direct console output at the cursor, and standard
 // input, which on the console is one line edited and echoed the DOS way.
+// A typed line that the caller's buffer cannot hold waits in the machine
+// record for the next read.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -53,21 +56,20 @@ void erase_echo() {
     place_cursor(at.row, at.column - 1);
 }
 
-int read_console_line(uint8_t* buffer, int capacity) {
+// One line as the user edits it, ending in CR LF. Ctrl-Z (or Ctrl-D) ends
+// the input wherever it is typed: what came before it is still handed
+// over, and the Ctrl-Z after it tells the reader that nothing follows.
+std::string typed_line() {
     std::string line;
     for (;;) {
         const uint8_t character = low(typed_key());
-        if ((character == ctrl_z || character == ctrl_d) && line.empty()) {
-            buffer[0] = ctrl_z;
-            return 1;
+        if (character == ctrl_z || character == ctrl_d) {
+            return line + static_cast<char>(ctrl_z);
         }
         if (character == enter) {
             const Cursor at = cursor();
-            if (at.row + 1 < screen_rows()) {
-                place_cursor(at.row + 1, 0);
-            }
-            line += "\r\n";
-            break;
+            place_cursor(at.row + 1 < screen_rows() ? at.row + 1 : at.row, 0);
+            return line + "\r\n";
         }
         if (character == backspace) {
             if (!line.empty()) {
@@ -85,9 +87,16 @@ int read_console_line(uint8_t* buffer, int capacity) {
             }
         }
     }
-    const int n = std::min<int>(capacity, static_cast<int>(line.size()));
-    line.copy(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(n));
-    return n;
+}
+
+int read_console_line(uint8_t* buffer, int capacity) {
+    if (pc.typed_line_rest.empty()) {
+        pc.typed_line_rest = typed_line();
+    }
+    const std::size_t n = std::min(pc.typed_line_rest.size(), static_cast<std::size_t>(capacity));
+    pc.typed_line_rest.copy(reinterpret_cast<char*>(buffer), n);
+    pc.typed_line_rest.erase(0, n);
+    return static_cast<int>(n);
 }
 
 } // namespace
@@ -112,5 +121,6 @@ int dos_read_standard_input(uint8_t* buffer, int capacity) {
     if (capacity <= 0) {
         return 0;
     }
-    return pc.stdin_is_console ? read_console_line(buffer, capacity) : presenter().read_redirected_input(buffer, capacity);
+    return pc.stdin_is_console ? read_console_line(buffer, capacity)
+                               : presenter().read_redirected_input(buffer, capacity);
 }

@@ -1,8 +1,8 @@
 // The headless presenter and the helpers tests use to drive the machine.
-#include <cstddef>
 #include "platform/headless.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/pc.h"
 
@@ -30,7 +30,7 @@ HeadlessPresenter& headless() {
 }
 
 void headless_start(int columns, int rows, uint8_t video_mode) {
-    pc_reset(video_mode, columns, static_cast<uint8_t>(std::clamp(rows - 1, 0, 255)));
+    pc_reset(video_mode, columns, static_cast<uint8_t>(std::clamp(rows - 1, 0, 255)), std::max(rows, 1));
     headless() = HeadlessPresenter{};
     set_presenter(headless());
 }

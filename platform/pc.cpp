@@ -1,5 +1,5 @@
 // The machine record and its memory: the BIOS data area, the screen's
-// geometry as the BIOS keeps it, and stores into text video memory that
+// geometry as the machine drives it, and stores into text video memory that
 // never reach past the screen.
 #include "platform/pc.h"
 
@@ -10,9 +10,11 @@ Pc pc;
 
 namespace {
 
+constexpr int cells_per_segment = 0x10000 / 2;
+
 uint32_t linear(uint16_t segment, uint16_t offset) { return (uint32_t{segment} << 4) + offset; }
 
-// Cells of display page 0 shown on the screen, in bytes.
+// Cells of display page 0 shown on the screen, in bytes; at most one segment.
 uint32_t screen_byte_count() { return uint32_t(screen_rows()) * uint32_t(screen_columns()) * 2; }
 
 void put_video_word(uint16_t segment, uint16_t offset, uint16_t value) {
@@ -24,15 +26,17 @@ void put_video_word(uint16_t segment, uint16_t offset, uint16_t value) {
 
 } // namespace
 
-void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows) {
+void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows, int rows) {
     pc.memory.fill(0);
     pc.type_ahead.clear();
     pc.ega_services = true;
     pc.ega_display_is_mono = 0;
     pc.combination_services = true;
     pc.active_display_code = 0x08;
+    pc.rows = rows > 0 ? rows : (bda_rows == 0 ? 25 : bda_rows + 1);
     pc.blink_enabled = true;
     pc.stdin_is_console = false;
+    pc.typed_line_rest.clear();
     pc.bios_calls.clear();
     pc.port_writes.clear();
     pc.direct_video_stores = 0;
@@ -63,8 +67,8 @@ void poke16(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 int screen_rows() {
-    const uint8_t kept = peek8(bda_segment, bda_last_row);
-    return kept == 0 ? 25 : kept + 1; // a BIOS that keeps no row count drives 25 rows
+    const int columns = screen_columns();
+    return columns == 0 ? 0 : std::clamp(pc.rows, 0, cells_per_segment / columns);
 }
 
 int screen_columns() { return peek16(bda_segment, bda_columns); }
@@ -77,8 +81,8 @@ uint16_t video_cell(int row, int column) {
     if (row < 0 || column < 0 || row >= screen_rows() || column >= screen_columns()) {
         return word(0x07, ' ');
     }
-    const auto offset = static_cast<uint32_t>((row * screen_columns() + column) * 2);
-    return word(pc.memory[linear(screen_segment(), 0) + offset + 1], pc.memory[linear(screen_segment(), 0) + offset]);
+    const auto offset = static_cast<uint16_t>((row * screen_columns() + column) * 2);
+    return peek16(screen_segment(), offset);
 }
 
 void store_video_word(uint16_t segment, uint16_t offset, uint16_t value) {

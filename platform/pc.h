@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 // The four general registers as the video and keyboard BIOS see them.
@@ -54,8 +55,15 @@ struct Pc {
     bool combination_services = true; // INT 10h AX=1A00h answers
     uint8_t active_display_code = 0x08;
 
+    // The rows the screen has. The BIOS data area may not say: MDA and CGA
+    // leave 0 there for their 25 rows, and a 1-row screen would read the same.
+    int rows = 25;
+
     bool blink_enabled = true; // bit 7 of an attribute blinks until INT 10h AX=1003h BL=0
     bool stdin_is_console = false;
+    // What the user typed on the console and standard input has not yet
+    // taken: a line longer than the buffer of one read waits for the next.
+    std::string typed_line_rest;
 
     std::vector<BiosCall> bios_calls;
     std::vector<std::pair<uint16_t, uint8_t>> port_writes;
@@ -71,8 +79,9 @@ extern Pc pc;
 // the BIOS data area, the screen blank in attribute 07h, the cursor at (0, 0)
 // with the usual underline shape, nothing typed, nothing recorded.
 // `bda_rows` is what the BIOS keeps at 0040:0084h: rows - 1, or 0 on
-// adapters whose BIOS does not keep it.
-void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows);
+// adapters whose BIOS does not keep it. `rows` is the screen's own count;
+// 0 takes it from `bda_rows` (25 for a byte of 0).
+void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows, int rows = 0);
 
 uint8_t peek8(uint16_t segment, uint16_t offset);
 uint16_t peek16(uint16_t segment, uint16_t offset);
@@ -82,7 +91,8 @@ void poke16(uint16_t segment, uint16_t offset, uint16_t value);
 // What the screen is: its rows and columns as the machine drives them, and
 // the cells of display page 0 (character in the low byte, attribute in the
 // high byte). A store outside the screen is dropped: video memory beyond the
-// last cell is never shown, and never written.
+// last cell is never shown, and never written. The screen never reaches past
+// the one 64 KB segment of video memory; rows beyond it do not exist.
 int screen_rows();
 int screen_columns();
 uint16_t screen_segment();
