@@ -156,11 +156,14 @@ void take_bytes(const uint8_t* bytes, std::size_t count) {
     const uint8_t* ended_after = nullptr;
     int length = loader.line_pos;
     while (p != end) {
-        // A full line takes no more runs: its next byte ends it.
+        // A full line takes no more runs: its next byte ends it, even a
+        // byte that would otherwise be dropped.
         if (length < wrap_position) {
             copy_shown_blocks(p, end, length);
-            skip_dropped_blocks(p, end);
-            take_run_in_block(p, end, length);
+            if (length < wrap_position) {
+                skip_dropped_blocks(p, end);
+                take_run_in_block(p, end, length);
+            }
             if (p == end) {
                 break;
             }

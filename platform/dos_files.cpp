@@ -1,15 +1,42 @@
 // DOS file services over the host's file descriptors. A name that is not a
 // file that can be read (a directory, say) does not open, as on DOS; a FIFO
-// opens at once, whether or not a writer has come.
-#include <cstddef>
+// opens at once, whether or not a writer has come. The handle is the file
+// descriptor; the only data kept is which handle, if any, is one whose
+// reads may wait (a pipe, a FIFO, a device).
 #include "platform/dos_files.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/presenter.h"
+
+namespace {
+
+constexpr int wait_slice_ms = 50;
+
+int waiting_handle = -1;
+
+// A pipe or a device may keep the reader waiting for a long time. Until
+// bytes come, the presenter is told now and then that the program is busy,
+// so that the screen keeps showing the latest progress and keys are taken.
+void wait_for_bytes(int handle) {
+    pollfd watch{.fd = handle, .events = POLLIN, .revents = 0};
+    for (;;) {
+        const int ready = ::poll(&watch, 1, wait_slice_ms);
+        if (ready > 0 || (ready < 0 && errno != EINTR)) {
+            return;
+        }
+        if (ready == 0) {
+            presenter().busy();
+        }
+    }
+}
+
+} // namespace
 
 int dos_open_document(const char* name) {
     if (name == nullptr || name[0] == '\0') {
@@ -23,6 +50,9 @@ int dos_open_document(const char* name) {
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        waiting_handle = fd;
     }
     // Reads may wait for a writer from now on; only the open must not.
     const int flags = ::fcntl(fd, F_GETFL);
@@ -44,6 +74,9 @@ int64_t dos_file_size(int handle) {
 
 int dos_read(int handle, uint8_t* buffer, int count) {
     presenter().busy();
+    if (handle == waiting_handle) {
+        wait_for_bytes(handle);
+    }
     for (;;) {
         const ssize_t n = ::read(handle, buffer, static_cast<std::size_t>(count));
         if (n >= 0) {
@@ -55,4 +88,9 @@ int dos_read(int handle, uint8_t* buffer, int count) {
     }
 }
 
-void dos_close(int handle) { ::close(handle); }
+void dos_close(int handle) {
+    if (handle == waiting_handle) {
+        waiting_handle = -1;
+    }
+    ::close(handle);
+}
