@@ -1,16 +1,404 @@
-// Start-up, refusals and shutdown on the headless machine.
+// Start-up, the screen after loading, the two refusals and the shutdown on
+// the headless machine.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "control/startup.h"
 #include "control/state.h"
 #include "document/line_table.h"
+#include "document/loader.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "tests/support/session.h"
 
-TEST(Startup, SmokeShowsTitle) {
-    fresh_session();
-    const std::string path = write_document("smoke.txt", numbered_lines(30));
-    open_document(path);
-    for (int r = 0; r < 25; ++r) printf("%2d|%s|\n", r, row_text(r).c_str());
-    EXPECT_EQ(line_table.line_count, 30);
+namespace {
+
+constexpr char legend[] = " Esc: exit   Home  End  PgUp  PgDn   Cursor arrows                      F1: Help";
+constexpr uint16_t start_shape = 0x0D0E; // not the reset's, so that a restored shape shows
+
+std::string upper_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
 }
+
+std::string range_field(int first, int last) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%5d to %5d", first, last);
+    return text;
+}
+
+std::string total_field(int total) {
+    char text[32];
+    std::snprintf(text, sizeof text, " of %5d", total);
+    return text;
+}
+
+void start_with_shape(int columns, int rows) {
+    fresh_session(columns, rows);
+    set_cursor_shape(static_cast<int16_t>(start_shape));
+}
+
+uint16_t cursor_shape() { return peek16(bda_segment, bda_cursor_shape); }
+
+void expect_cursor(int16_t row, int16_t column) {
+    int16_t r = -1;
+    int16_t c = -1;
+    get_cursor(r, c);
+    EXPECT_EQ(r, row);
+    EXPECT_EQ(c, column);
+}
+
+void expect_row_attr(int row, uint8_t attr) {
+    for (int column = 0; column < screen_columns(); ++column) {
+        ASSERT_EQ(attr_at(row, column), attr) << "row " << row << " column " << column;
+    }
+}
+
+void expect_rule(int row) {
+    EXPECT_EQ(row_text(row), std::string(static_cast<std::size_t>(screen_columns()), '\xCD')) << "row " << row;
+    expect_row_attr(row, 4);
+}
+
+// Every cell blank in 07h, apart from `text` at (row, column) in `attr`.
+void expect_only_text(int row, int column, uint8_t attr, const std::string& text) {
+    for (int r = 0; r < screen_rows(); ++r) {
+        for (int c = 0; c < screen_columns(); ++c) {
+            const bool in_text = r == row && c >= column && c < column + static_cast<int>(text.size());
+            const uint16_t expected =
+                in_text ? word(attr, static_cast<uint8_t>(text[static_cast<std::size_t>(c - column)])) : 0x0720;
+            ASSERT_EQ(video_cell(r, c), expected) << "row " << r << " column " << c;
+        }
+    }
+}
+
+struct LayoutCase {
+    const char* name;
+    int columns, rows;
+    int16_t last_row, page_height, footer_column;
+};
+
+const LayoutCase layout_cases[] = {
+    {"80 by 25", 80, 25, 24, 21, 0},
+    {"132 by 50", 132, 50, 49, 46, 26},
+    {"80 by 24, a page of 20 lines", 80, 24, 23, 20, 0},
+    {"80 by 43", 80, 43, 42, 39, 0},
+};
+
+TEST(StartUp, DrawsTheTitleRowRulesTextAreaAndLegendAtTheirPlaces) {
+    for (const LayoutCase& c : layout_cases) {
+        SCOPED_TRACE(c.name);
+        fresh_session(c.columns, c.rows);
+        const std::string path = write_document("layout.txt", numbered_lines(500));
+
+        open_document(path);
+
+        EXPECT_EQ(screen.last_row, c.last_row);
+        EXPECT_EQ(view.page_height, c.page_height);
+        EXPECT_EQ(view.footer_column, c.footer_column);
+        const int label = c.columns - 29;
+        EXPECT_EQ(view.lines_label_column, label);
+
+        const std::string title = upper_case(path);
+        EXPECT_EQ(row_text(0, 0, static_cast<int>(title.size())), title);
+        EXPECT_EQ(row_text(0, static_cast<int>(title.size()), label - static_cast<int>(title.size())),
+                  std::string(static_cast<std::size_t>(label) - title.size(), ' '));
+        EXPECT_EQ(row_text(0, label, 6), "Lines ");
+        EXPECT_EQ(row_text(0, label + 6, 14), range_field(1, c.page_height));
+        EXPECT_EQ(row_text(0, c.columns - 9, 9), total_field(500));
+        expect_row_attr(0, 4);
+
+        expect_rule(1);
+        for (int k = 0; k < c.page_height; ++k) {
+            const std::string line = "line " + std::to_string(k + 1);
+            EXPECT_EQ(row_text(2 + k, 0, static_cast<int>(line.size()) + 1), line + " ");
+            expect_row_attr(2 + k, 2);
+        }
+        expect_rule(c.last_row - 1);
+
+        EXPECT_EQ(row_text(c.last_row, c.footer_column, 80), legend);
+        EXPECT_EQ(row_text(c.last_row, c.footer_column + 80, c.columns - c.footer_column - 80),
+                  std::string(static_cast<std::size_t>(c.columns - c.footer_column - 80), ' '));
+        if (c.footer_column > 0) {
+            EXPECT_EQ(row_text(c.last_row, 0, 5), "     ");
+        }
+        expect_row_attr(c.last_row, 48);
+    }
+}
+
+struct LengthCase {
+    int lines;
+    int16_t page_height;
+    int16_t first_page_shown; // drawn while loading rather than after it
+};
+
+TEST(StartUp, ShortDocumentsGetAPageOfTheirOwnLength) {
+    const LengthCase cases[] = {{0, 0, 0}, {10, 10, 0}, {21, 21, 0}, {22, 21, 1}, {500, 21, 1}};
+    for (const LengthCase& c : cases) {
+        SCOPED_TRACE(c.lines);
+        fresh_session();
+        open_document(write_document("short.txt", numbered_lines(c.lines)));
+
+        EXPECT_EQ(line_table.line_count, c.lines);
+        EXPECT_EQ(view.page_height, c.page_height);
+        EXPECT_EQ(view.bottom_line, c.page_height - 1);
+        EXPECT_EQ(loader.first_page_shown, c.first_page_shown);
+        EXPECT_EQ(row_text(0, 57, 14), range_field(1, c.page_height));
+        EXPECT_EQ(row_text(0, 71, 9), total_field(c.lines));
+        for (int row = 2; row <= 22; ++row) {
+            const int line = row - 1;
+            const std::string expected = line <= c.lines ? "line " + std::to_string(line) : "";
+            EXPECT_EQ(row_text(row, 0, 8), expected + std::string(8 - expected.size(), ' ')) << "row " << row;
+        }
+    }
+}
+
+TEST(StartUp, TheTitleUpperCasesOnlyTheLettersAToZ) {
+    fresh_session();
+    const std::string path = write_document("Mixed-case_09 \x82\xE9~z.txt", "x\n");
+
+    open_document(path);
+
+    const std::string title = upper_case(path);
+    ASSERT_NE(title.find("MIXED-CASE_09 \x82\xE9~Z.TXT"), std::string::npos);
+    EXPECT_EQ(row_text(0, 0, static_cast<int>(title.size())), title);
+}
+
+struct RefusalCase {
+    const char* name;
+    int columns, rows;
+    bool cga;
+};
+
+TEST(StartUp, RefusesAScreenOfMoreThan132ColumnsOr50Rows) {
+    const RefusalCase cases[] = {
+        {"133 columns", 133, 25, false},
+        {"51 rows", 80, 51, false},
+        {"133 by 50", 133, 50, false},
+        {"132 by 51", 132, 51, false},
+        {"300 columns, beyond a byte", 300, 25, false},
+        {"51 rows on a cga", 80, 51, true},
+    };
+    const std::string path = write_document("refused.txt", numbered_lines(5));
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_with_shape(c.columns, c.rows);
+        pc.ega_services = !c.cga;
+
+        EXPECT_EQ(run_viewer(path), 0);
+
+        expect_only_text(10, 10, 4, "Cannot have more than 132 columns or 50 lines");
+        EXPECT_EQ(cursor_shape(), start_shape) << "the cursor was never hidden";
+        EXPECT_EQ(line_table.line_count, 0) << "nothing was loaded";
+    }
+}
+
+TEST(StartUp, AcceptsScreensUpTo132By50) {
+    const struct { int columns, rows; } sizes[] = {{132, 50}, {80, 50}, {132, 25}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.columns << "x" << s.rows);
+        fresh_session(s.columns, s.rows);
+        open_document(write_document("accepted.txt", numbered_lines(5)));
+        EXPECT_EQ(line_table.line_count, 5);
+        EXPECT_EQ(row_text(0, s.columns - 9, 9), total_field(5));
+    }
+}
+
+std::filesystem::path scratch_folder() { return std::filesystem::path(write_document("here.txt", "")).parent_path(); }
+
+struct NotFoundCase {
+    const char* name;
+    std::string name_or_input; // the argument, or what standard input holds
+    bool argument;
+    bool console = false;
+};
+
+TEST(StartUp, EndsWithFileNotFoundWhenTheNameOpensNoFile) {
+    const NotFoundCase cases[] = {
+        {"a missing file", (scratch_folder() / "no-such-file.txt").string(), true},
+        {"a directory", scratch_folder().string(), true},
+        {"a name too long for the system", (scratch_folder() / std::string(5000, 'n')).string(), true},
+        {"end of input at the prompt", "", false},
+        {"an empty line at the prompt", "\n", false},
+        {"a missing file typed at the prompt", (scratch_folder() / "typed-but-missing").string() + "\n", false},
+        {"a name too long typed at the prompt", std::string(5000, 'n') + "\n", false},
+        {"end of input typed on the console", "", false, true},
+    };
+    for (const NotFoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_with_shape(80, 25);
+        pc.stdin_is_console = c.console;
+        if (!c.argument) {
+            headless().redirected_input = c.name_or_input;
+        }
+
+        EXPECT_EQ(run_viewer(c.argument ? c.name_or_input : ""), 0);
+
+        expect_only_text(0, 0, 2, "File not found.");
+        expect_cursor(2, 0);
+        EXPECT_EQ(cursor_shape(), start_shape);
+    }
+}
+
+// Types the name at the prompt one key per wait, and keeps what row 1 and
+// the cursor shape were just before Enter.
+class PromptTypist : public HeadlessPresenter {
+  public:
+    explicit PromptTypist(std::string keys) : keys_(std::move(keys)) {}
+    void wait_for_key(bool line_input) override {
+        if (!line_input || next_ == keys_.size()) {
+            HeadlessPresenter::wait_for_key(line_input);
+            return;
+        }
+        if (keys_[next_] == '\r') {
+            row_before_enter = row_text(1);
+            shape_while_typing = peek16(bda_segment, bda_cursor_shape);
+        }
+        type_text(std::string(1, keys_[next_++]));
+    }
+    std::string row_before_enter;
+    uint16_t shape_while_typing = 0;
+
+  private:
+    std::string keys_;
+    std::size_t next_ = 0;
+};
+
+TEST(StartUp, AsksForTheNameWithoutAnArgumentAndEchoesItAfterThePrompt) {
+    const std::string path = write_document("typed.txt", numbered_lines(3));
+    fresh_session();
+    pc.stdin_is_console = true;
+    PromptTypist typist(path + "\r");
+    set_presenter(typist);
+
+    EXPECT_EQ(run_viewer(""), 0);
+    set_presenter(headless());
+
+    const std::string prompt = "Enter file name (with path if necessary) ";
+    EXPECT_EQ(typist.row_before_enter.substr(1, prompt.size() + path.size()), prompt + path);
+    EXPECT_EQ(typist.shape_while_typing, 0x2000) << "the cursor stays hidden while the name is typed";
+    EXPECT_EQ(line_table.line_count, 3);
+}
+
+TEST(StartUp, ANameTypedAtThePromptFromRedirectedInputOpensTheFile) {
+    const std::string path = write_document("redirected.txt", numbered_lines(4));
+    fresh_session();
+    headless().redirected_input = path + "\r\n";
+    char program[] = "pel";
+    char* argv[] = {program, nullptr};
+
+    ASSERT_TRUE(start_viewer(1, argv));
+
+    EXPECT_EQ(line_table.line_count, 4);
+    EXPECT_EQ(row_text(0, 0, static_cast<int>(path.size())), upper_case(path));
+}
+
+// A path of `length` characters in nested folders, each name short enough
+// for the system, to a document of seven lines.
+std::string path_of_length(std::size_t length) {
+    std::filesystem::path folder = scratch_folder() / "long";
+    std::string path = folder.string();
+    while (length - path.size() > 101) {
+        folder /= std::string(100, 'd');
+        path = folder.string();
+    }
+    const std::string file = std::string(length - path.size() - 1, 'f');
+    std::filesystem::create_directories(folder);
+    std::string full = (folder / file).string();
+    std::FILE* out = std::fopen(full.c_str(), "wb");
+    std::fputs(numbered_lines(7).c_str(), out);
+    std::fclose(out);
+    return full;
+}
+
+TEST(StartUp, ANameLongerThan63CharactersOpensWholeAndShowsItsFirst63) {
+    for (const std::size_t length : {std::size_t{64}, std::size_t{120}, std::size_t{300}}) {
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << length << (typed ? " typed" : " as the argument"));
+            const std::string path = path_of_length(length);
+            ASSERT_EQ(path.size(), length);
+            fresh_session(132, 50);
+            headless().redirected_input = path + "\n";
+            std::string program = "pel";
+            std::string argument = path;
+            char* argv[] = {program.data(), argument.data(), nullptr};
+
+            ASSERT_TRUE(start_viewer(typed ? 1 : 2, argv));
+
+            EXPECT_EQ(line_table.line_count, 7);
+            EXPECT_EQ(row_text(0, 0, 63), upper_case(path.substr(0, 63)));
+            EXPECT_EQ(row_text(0, 63, 132 - 29 - 63), std::string(132 - 29 - 63, ' '));
+        }
+    }
+}
+
+TEST(Shutdown, EscLeavesABlankScreenWithTheCursorHomeAndItsShapeBack) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> keys;
+    } cases[] = {
+        {"Esc at once", {}},
+        {"after moving", {0x51, 0x50, 0x4D}},
+        {"with the help panel shown", {0x3B}},
+    };
+    const std::string path = write_document("leave.txt", numbered_lines(100));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_with_shape(80, 25);
+        type_scan_codes(c.keys);
+        type_scan_codes({0x01, 0x51});
+
+        EXPECT_EQ(run_viewer(path), 0);
+
+        expect_only_text(0, 0, 0x07, "");
+        expect_cursor(0, 0);
+        EXPECT_EQ(cursor_shape(), start_shape);
+        EXPECT_EQ(pc.type_ahead.size(), 1u) << "nothing is read after Esc";
+    }
+}
+
+// Video memory from B000:0000 to the end of the B800 segment, apart from
+// the screen itself, still holds the zeros of the reset.
+bool nothing_beside_the_screen() {
+    const std::size_t screen_start = std::size_t{screen_segment()} << 4;
+    const std::size_t screen_end = screen_start + std::size_t(screen_rows()) * std::size_t(screen_columns()) * 2;
+    for (std::size_t at = 0xB0000; at < pc.memory.size(); ++at) {
+        if ((at < screen_start || at >= screen_end) && pc.memory[at] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(TinyScreens, RunEveryKeyWithoutWritingBesideTheScreen) {
+    const struct { int columns, rows; } sizes[] = {{1, 1}, {2, 2}, {10, 5}, {40, 25}, {80, 3}, {79, 24}};
+    const std::vector<uint8_t> tour = {0x3B, 0x3B, 0x51, 0x4F, 0x50, 0x50, 0x48, 0x4D, 0x4B, 0x47,
+                                       0x49, 0x3F, 0x3C, 0x3D, 0x3D, 0x3E, 0x44, 0x3B, 0x51, 0x3B};
+    const std::string path = write_document("tiny.txt", numbered_lines(60) + std::string(200, 'w') + "\tx\n");
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.columns << "x" << s.rows);
+        fresh_session(s.columns, s.rows);
+        headless().redirected_input = "30\nline 4\n";
+        type_scan_codes(tour);
+
+        EXPECT_EQ(run_viewer(path), 0);
+
+        EXPECT_TRUE(pc.type_ahead.empty()) << "every key was served";
+        EXPECT_TRUE(nothing_beside_the_screen());
+        for (const uint16_t cell : all_cells()) {
+            ASSERT_EQ(cell, 0x0720);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The stand-in machine: screens whose rows the BIOS data area cannot tell,
+// screens larger than the video segment, DOS console output at the screen's
+// edges, and typed lines handed over in parts.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "tests/support/session.h"
+
+namespace {
+
+// Video memory from B000:0000 to the end of the B800 segment, apart from
+// the screen itself, still holds the zeros of the reset.
+bool nothing_beside_the_screen() {
+    const std::size_t screen_start = std::size_t{screen_segment()} << 4;
+    const std::size_t screen_end = screen_start + std::size_t(screen_rows()) * std::size_t(screen_columns()) * 2;
+    for (std::size_t at = 0xB0000; at < pc.memory.size(); ++at) {
+        if ((at < screen_start || at >= screen_end) && pc.memory[at] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void fill_everything_the_program_can_reach() {
+    for (int16_t row = 0; row < 256; ++row) {
+        set_cursor(row, 0);
+        put_char_repeat('#', 0x7FFF, 0x4E);
+        write_text(0, 0x4E, std::string(300, '*').c_str());
+        write_text(1, 0x4E, "**");
+    }
+}
+
+TEST(Machine, AOneRowScreenKeepsItsOneRowThoughTheRowByteReadsZero) {
+    fresh_session(1, 1);
+    EXPECT_EQ(screen_rows(), 1);
+    EXPECT_EQ(screen_columns(), 1);
+    int16_t video_mode = 0;
+    int16_t last_row = 0;
+    int16_t columns = 0;
+    get_screen_geometry(video_mode, last_row, columns);
+    EXPECT_EQ(last_row, 24) << "the program sees what a BIOS without a row count shows";
+
+    fill_everything_the_program_can_reach();
+
+    EXPECT_EQ(video_cell(0, 0), 0x4E2A);
+    EXPECT_TRUE(nothing_beside_the_screen());
+}
+
+TEST(Machine, AScreenLargerThanTheVideoSegmentEndsWithIt) {
+    for (const uint8_t mode : {uint8_t{3}, uint8_t{7}}) {
+        SCOPED_TRACE(mode);
+        fresh_session(300, 200, mode);
+        EXPECT_EQ(screen_rows(), 0x8000 / 300);
+
+        fill_everything_the_program_can_reach();
+        scroll_window(0, 0, 255, 255, 1, scroll_down, 0x1F);
+
+        EXPECT_TRUE(nothing_beside_the_screen());
+    }
+}
+
+TEST(Machine, ConsoleOutputWrapsAtTheRowsEndAndStaysOnTheBottomRow) {
+    fresh_session();
+    set_cursor(5, 79);
+    console_write("ab");
+    EXPECT_EQ(char_at(5, 79), 'a');
+    EXPECT_EQ(char_at(6, 0), 'b');
+
+    set_cursor(24, 79);
+    console_write("cd");
+    EXPECT_EQ(char_at(24, 79), 'c');
+    EXPECT_EQ(char_at(24, 0), 'd');
+    int16_t row = -1;
+    int16_t column = -1;
+    get_cursor(row, column);
+    EXPECT_EQ(row, 24);
+    EXPECT_EQ(column, 1);
+    EXPECT_TRUE(nothing_beside_the_screen());
+}
+
+TEST(Machine, EnterOnTheBottomRowGoesToItsStart) {
+    fresh_session();
+    pc.stdin_is_console = true;
+    set_cursor(24, 10);
+    type_text("ok\r");
+    std::array<uint8_t, 16> buffer{};
+    EXPECT_EQ(dos_read_standard_input(buffer.data(), 16), 4);
+    int16_t row = -1;
+    int16_t column = -1;
+    get_cursor(row, column);
+    EXPECT_EQ(row, 24);
+    EXPECT_EQ(column, 0);
+}
+
+TEST(Machine, ATypedLineLongerThanTheReadWaitsForTheNextRead) {
+    fresh_session();
+    pc.stdin_is_console = true;
+    type_text("abcdefg\r");
+    std::array<uint8_t, 4> part{};
+
+    std::string handed_over;
+    for (int n = 0; n < 3; ++n) {
+        const int count = dos_read_standard_input(part.data(), 4);
+        handed_over.append(reinterpret_cast<const char*>(part.data()), static_cast<std::size_t>(count));
+    }
+
+    EXPECT_EQ(handed_over, "abcdefg\r\n");
+    EXPECT_EQ(headless().waits, 0);
+}
+
+} // namespace
