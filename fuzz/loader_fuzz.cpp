@@ -1,0 +1,249 @@
+// The loader under libFuzzer: every input is a document, loaded through the
+// usual start-up on a headless 80x25 machine, once from a file (each line
+// in storage of its own) and once through a pipe (a document of unknown
+// size, lines in the viewer's usual storage). After each load the line
+// table must keep its invariants and hold exactly what a plain second
+// transcription of the byte rules, written here, gives. Any difference
+// aborts, and libFuzzer keeps the input.
+//
+// tools/fuzz runs it for a bounded number of inputs. A longer run by hand,
+// with a corpus that is kept between runs:
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPEL_FUZZ=ON
+//   ninja -C build-fuzz pel_loader_fuzz
+//   mkdir -p fuzz-corpus
+//   build-fuzz/fuzz/pel_loader_fuzz -max_len=200000 -timeout=10 -jobs=4 fuzz-corpus
+// A kept input is replayed with build-fuzz/fuzz/pel_loader_fuzz FILE.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+#include "control/settings.h"
+#include "control/startup.h"
+#include "control/state.h"
+#include "document/line_table.h"
+#include "document/loader.h"
+#include "platform/headless.h"
+
+namespace {
+
+// The display lines a document gives, and whether it had more than the
+// table holds (the notice then waits for a key).
+struct Transcript {
+    std::vector<std::string> lines;
+    bool too_big = false;
+};
+
+// The byte rules, one byte at a time: a TAB becomes byte 255 and a blank; at
+// position 131 or beyond any byte ends the line, and a printable one (127
+// too) is kept as its last character; other control bytes and 127 vanish;
+// LF ends a line, and so does the last byte of the document.
+Transcript transcribe(const uint8_t* data, std::size_t size) {
+    Transcript t;
+    std::string line;
+    for (std::size_t i = 0; i < size; ++i) {
+        const uint8_t b = data[i];
+        bool ends = i + 1 == size;
+        if (b == '\t') {
+            line += '\xff';
+            line += ' ';
+            ends = ends || line.size() >= 131;
+        } else if (line.size() >= 131) {
+            if (b > 31) {
+                line += static_cast<char>(b);
+            }
+            ends = true;
+        } else if (b == '\n') {
+            ends = true;
+        } else if (b >= 32 && b != 127) {
+            line += static_cast<char>(b);
+        }
+        if (ends) {
+            if (t.lines.size() == static_cast<std::size_t>(max_lines)) {
+                t.too_big = true;
+                return t;
+            }
+            t.lines.push_back(line);
+            line.clear();
+        }
+    }
+    return t;
+}
+
+std::filesystem::path scratch;
+int first_folder = -1;
+// Line storage during a load: the viewer's own blocks, or one allocation a
+// line, which AddressSanitizer fences so that a write past the end of a
+// line is caught at once.
+enum class Storage { blocks, fenced };
+Storage storage = Storage::blocks;
+std::vector<std::size_t> allocated_sizes;
+std::vector<char*> fenced_lines;
+
+void check(bool condition, const char* what, const char* source) {
+    if (!condition) {
+        std::fprintf(stderr, "loader fuzz (%s): %s\n", source, what);
+        std::abort();
+    }
+}
+
+char* recording_allocation(std::size_t bytes) {
+    allocated_sizes.push_back(bytes);
+    if (storage == Storage::blocks) {
+        return allocate_from_heap(bytes);
+    }
+    fenced_lines.push_back(static_cast<char*>(std::malloc(bytes)));
+    return fenced_lines.back();
+}
+
+void free_fenced_lines() {
+    for (char* text : fenced_lines) {
+        std::free(text);
+    }
+    fenced_lines.clear();
+}
+
+void check_line_text(const char* text, std::size_t allocated, const char* source) {
+    const std::size_t length = std::strlen(text);
+    check(length <= 133, "a line is longer than 133 characters", source);
+    check(allocated == length + 1, "a line's storage is not its length + 1 bytes", source);
+    for (std::size_t j = 0; j < length; ++j) {
+        const auto c = static_cast<uint8_t>(text[j]);
+        check(c >= 32, "a line holds a control byte", source);
+        // Only the wrap keeps a 127, as the character that fills the line.
+        check(c != 127 || (j + 1 == length && length >= 132), "a line holds 127 where the wrap did not end it", source);
+    }
+}
+
+// Where a stored line and the transcript's part, as bytes in hex.
+void report_difference(std::size_t index, const std::string& expected, const std::string& stored) {
+    std::size_t at = 0;
+    while (at < expected.size() && at < stored.size() && expected[at] == stored[at]) {
+        ++at;
+    }
+    std::fprintf(stderr, "line %zu: %zu characters expected, %zu stored; they part at %zu\n", index, expected.size(),
+                 stored.size(), at);
+    for (const auto* text : {&expected, &stored}) {
+        for (const char c : *text) {
+            std::fprintf(stderr, "%02x", static_cast<uint8_t>(c));
+        }
+        std::fprintf(stderr, "\n");
+    }
+}
+
+// Loads the document of that name as the program does at start-up and
+// checks the table against the transcript.
+void load_and_check(const std::string& name, const Transcript& expected, Storage kind, const char* source) {
+    reset_program_state();
+    free_fenced_lines();
+    headless_start(80, 25);
+    allocated_sizes.clear();
+    storage = kind;
+    allocate_line_storage = recording_allocation;
+
+    std::string program = "pel";
+    std::string argument = name;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    // Start-up looks for a settings file in the current folder; the scratch
+    // folder has none. libFuzzer's own paths are relative to the first one.
+    check(::chdir(scratch.c_str()) == 0, "cannot enter the scratch folder", "harness");
+    const bool opened = start_viewer(2, argv);
+    check(::fchdir(first_folder) == 0, "cannot go back to the first folder", "harness");
+    check(opened, "the document did not open", source);
+
+    check(line_table.line_count == line_table.lines_stored, "line_count differs from lines_stored", source);
+    check(line_table.line_count >= 0 && line_table.line_count <= max_lines, "line_count out of range", source);
+    const auto count = static_cast<std::size_t>(line_table.line_count);
+    check(allocated_sizes.size() == count, "an allocation was made for no stored line", source);
+    for (std::size_t i = 0; i < count; ++i) {
+        check(line_table.lines[i] != nullptr, "a stored line is missing", source);
+        check_line_text(line_table.lines[i], allocated_sizes[i], source);
+    }
+    check(count == line_table.lines.size() || line_table.lines[count] == nullptr, "an entry past line_count is in use",
+          source);
+
+    check(count == expected.lines.size(), "the number of lines differs from the transcript", source);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (expected.lines[i] != line_table.lines[i]) {
+            report_difference(i, expected.lines[i], line_table.lines[i]);
+            check(false, "a line differs from the transcript", source);
+        }
+    }
+    // The headless keyboard answers the notice's wait; nothing else waits
+    // before the command loop.
+    check(headless().waits == (expected.too_big ? 1 : 0), "the notice came when it should not, or did not come",
+          source);
+    check((loader.first_page_shown != 0) == (line_table.line_count > view.page_height),
+          "the first page was drawn at the wrong time", source);
+}
+
+void write_all(int fd, const uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        check(n > 0, "writing the input failed", "harness");
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// A regular file of known size, kept in memory so that no disk is busy.
+void load_from_file(const uint8_t* data, std::size_t size, const Transcript& expected) {
+    const int fd = ::memfd_create("document", MFD_CLOEXEC);
+    check(fd >= 0, "cannot create the document", "harness");
+    write_all(fd, data, size);
+    load_and_check("/proc/self/fd/" + std::to_string(fd), expected, Storage::fenced, "file");
+    ::close(fd);
+}
+
+// The whole input waits in the pipe, its writer gone, so that the loader
+// reads it to its end. An input larger than the pipe holds is not tried.
+void load_from_pipe(const uint8_t* data, std::size_t size, const Transcript& expected) {
+    int fds[2];
+    check(::pipe2(fds, O_CLOEXEC) == 0, "cannot make a pipe", "harness");
+    int capacity = ::fcntl(fds[1], F_GETPIPE_SZ);
+    if (capacity >= 0 && size > static_cast<std::size_t>(capacity)) {
+        capacity = ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    }
+    if (capacity >= 0 && size <= static_cast<std::size_t>(capacity)) {
+        write_all(fds[1], data, size);
+        ::close(fds[1]);
+        load_and_check("/proc/self/fd/" + std::to_string(fds[0]), expected, Storage::blocks, "pipe");
+    } else {
+        ::close(fds[1]);
+    }
+    ::close(fds[0]);
+}
+
+void remove_scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+}
+
+} // namespace
+
+// Start-up runs in a folder of its own, which holds no settings file, so
+// that the default colours apply.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pel_fuzz_XXXXXX").string();
+    check(::mkdtemp(pattern.data()) != nullptr, "cannot make a scratch folder", "harness");
+    scratch = pattern;
+    std::atexit(remove_scratch);
+    first_folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    check(first_folder >= 0, "cannot open the current folder", "harness");
+    settings_root_path = (scratch / "no-root-settings").string();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const Transcript expected = transcribe(data, size);
+    load_from_file(data, size, expected);
+    load_from_pipe(data, size, expected);
+    return 0;
+}
