@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -365,19 +366,6 @@ TEST(Shutdown, EscLeavesABlankScreenWithTheCursorHomeAndItsShapeBack) {
         EXPECT_EQ(cursor_shape(), start_shape);
         EXPECT_EQ(pc.type_ahead.size(), 1u) << "nothing is read after Esc";
     }
-}
-
-// Video memory from B000:0000 to the end of the B800 segment, apart from
-// the screen itself, still holds the zeros of the reset.
-bool nothing_beside_the_screen() {
-    const std::size_t screen_start = std::size_t{screen_segment()} << 4;
-    const std::size_t screen_end = screen_start + std::size_t(screen_rows()) * std::size_t(screen_columns()) * 2;
-    for (std::size_t at = 0xB0000; at < pc.memory.size(); ++at) {
-        if ((at < screen_start || at >= screen_end) && pc.memory[at] != 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 TEST(TinyScreens, RunEveryKeyWithoutWritingBesideTheScreen) {

@@ -15,19 +15,6 @@
 
 namespace {
 
-// Video memory from B000:0000 to the end of the B800 segment, apart from
-// the screen itself, still holds the zeros of the reset.
-bool nothing_beside_the_screen() {
-    const std::size_t screen_start = std::size_t{screen_segment()} << 4;
-    const std::size_t screen_end = screen_start + std::size_t(screen_rows()) * std::size_t(screen_columns()) * 2;
-    for (std::size_t at = 0xB0000; at < pc.memory.size(); ++at) {
-        if ((at < screen_start || at >= screen_end) && pc.memory[at] != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void fill_everything_the_program_can_reach() {
     for (int16_t row = 0; row < 256; ++row) {
         set_cursor(row, 0);

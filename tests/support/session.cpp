@@ -1,6 +1,7 @@
 // The shared helpers of the tests.
 #include "tests/support/session.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -79,4 +80,15 @@ std::vector<uint16_t> all_cells() {
         }
     }
     return cells;
+}
+
+bool nothing_beside_the_screen() {
+    const std::size_t screen_start = std::size_t{screen_segment()} << 4;
+    const std::size_t screen_end = screen_start + std::size_t(screen_rows()) * std::size_t(screen_columns()) * 2;
+    for (std::size_t at = 0xB0000; at < pc.memory.size(); ++at) {
+        if ((at < screen_start || at >= screen_end) && pc.memory[at] != 0) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -32,3 +32,6 @@ uint8_t attr_at(int row, int column);
 uint8_t char_at(int row, int column);
 // Every cell of the screen, for comparing whole screens.
 std::vector<uint16_t> all_cells();
+// Video memory from B000:0000 to the end of the B800 segment, apart from
+// the screen itself, still holds the zeros of the reset.
+bool nothing_beside_the_screen();
