@@ -1,5 +1,6 @@
 // Drawing the view: the whole text area, or one line after a one-row
-// scroll, and the line-range field of the title row.
+// scroll, and the line-range field of the title row. Keeps no data of its
+// own; `draw_row` of the view is the one field it writes.
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
