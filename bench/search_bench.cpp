@@ -70,7 +70,7 @@ void failed_next_over_full_table(benchmark::State& state) {
     }
     set_search_text("needle in a haystack");
     search.search_active = 1;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         find_next(); // the notice takes the Esc the headless keyboard gives
         pc.bios_calls.clear();
     }
@@ -78,7 +78,7 @@ void failed_next_over_full_table(benchmark::State& state) {
 
 void not_found_notice(benchmark::State& state) {
     open_on_headless_machine(full_table_of_words(), 80, 25);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         report_not_found();
         pc.bios_calls.clear();
     }
@@ -94,7 +94,7 @@ void highlight_full_page(benchmark::State& state) {
     open_on_headless_machine(text, 132, 50);
     set_search_text("aa");
     search.search_active = 1;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         highlight_page();
         pc.bios_calls.clear();
     }

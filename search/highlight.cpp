@@ -1,7 +1,7 @@
 // Painting every occurrence of the search text on the visible lines in the
 // highlight colour; only the attribute of those cells changes.
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "console/console.h"

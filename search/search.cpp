@@ -16,7 +16,8 @@ namespace {
 // `line_count` when none does.
 int16_t scan_from(int16_t start) {
     int16_t i = start;
-    while (i < line_table.line_count && std::strstr(line_table.lines[static_cast<std::size_t>(i)], search.search_text.data()) == nullptr) {
+    while (i < line_table.line_count &&
+           std::strstr(line_table.lines[static_cast<std::size_t>(i)], search.search_text.data()) == nullptr) {
         ++i;
     }
     return i;

@@ -56,7 +56,9 @@ bool notice_seen(const WatchingPresenter& watcher) {
     for (const Glimpse& g : watcher.glimpses) {
         std::string text;
         for (int column = 20; column < 55; ++column) {
-            text += static_cast<char>(low(g.cells[static_cast<std::size_t>(13 * screen_columns() + column)]));
+            text += static_cast<char>(
+                low(g.cells[static_cast<std::size_t>(13) * static_cast<std::size_t>(screen_columns()) +
+                            static_cast<std::size_t>(column)]));
         }
         if (text == "String not found before end of file") {
             return true;

@@ -10,14 +10,17 @@
 
 namespace {
 
-uint16_t& cell(std::vector<uint16_t>& cells, int row, int column) {
-    return cells.at(static_cast<std::size_t>(row * screen_columns() + column));
+std::size_t cell_index(int row, int column) {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(screen_columns()) +
+           static_cast<std::size_t>(column);
 }
+
+uint16_t& cell(std::vector<uint16_t>& cells, int row, int column) { return cells.at(cell_index(row, column)); }
 
 std::string characters(const std::vector<uint16_t>& cells, int row) {
     std::string text;
     for (int column = 0; column < screen_columns(); ++column) {
-        text += static_cast<char>(low(cells.at(static_cast<std::size_t>(row * screen_columns() + column))));
+        text += static_cast<char>(low(cells.at(cell_index(row, column))));
     }
     return text;
 }
@@ -26,8 +29,7 @@ std::string attributes(const std::vector<uint16_t>& cells, int row) {
     std::string text;
     for (int column = 0; column < screen_columns(); ++column) {
         char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X ",
-                      high(cells.at(static_cast<std::size_t>(row * screen_columns() + column))));
+        std::snprintf(hex, sizeof hex, "%02X ", high(cells.at(cell_index(row, column))));
         text += hex;
     }
     return text;
