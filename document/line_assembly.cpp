@@ -114,13 +114,19 @@ void copy_shown_blocks(const uint8_t*& p, const uint8_t* end, int& length) {
     }
 }
 
-// Blocks whose bytes are all dropped: control bytes but TAB and LF, and 127.
+Mask kept_in(const uint8_t* p) {
+    const Block block = block_at(p);
+    return ((block >= 32) & (block != 127)) | (block == tab) | (block == line_end);
+}
+
+// Blocks whose bytes are all dropped: control bytes but TAB and LF, and
+// 127. Long runs go four blocks to a test.
 void skip_dropped_blocks(const uint8_t*& p, const uint8_t* end) {
-    while (end - p >= block_size) {
-        const Block block = block_at(p);
-        if (!none(((block >= 32) & (block != 127)) | (block == tab) | (block == line_end))) {
-            return;
-        }
+    while (end - p >= 4 * block_size &&
+           none(kept_in(p) | kept_in(p + block_size) | kept_in(p + 2 * block_size) | kept_in(p + 3 * block_size))) {
+        p += 4 * block_size;
+    }
+    while (end - p >= block_size && none(kept_in(p))) {
         p += block_size;
     }
 }
