@@ -5,6 +5,7 @@
 // reads may wait (a pipe, a FIFO, a device).
 #include "platform/dos_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
@@ -12,26 +13,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/pc.h"
 #include "platform/presenter.h"
 
 namespace {
 
 constexpr int wait_slice_ms = 50;
+constexpr uint8_t esc_scan_code = 0x01;
 
 int waiting_handle = -1;
 
-// A pipe or a device may keep the reader waiting for a long time. Until
-// bytes come, the presenter is told now and then that the program is busy,
-// so that the screen keeps showing the latest progress and keys are taken.
-void wait_for_bytes(int handle) {
+bool esc_typed() {
+    return std::any_of(pc.type_ahead.begin(), pc.type_ahead.end(),
+                       [](uint16_t key) { return high(key) == esc_scan_code; });
+}
+
+// A pipe or a device may keep the reader waiting for a long time, for ever
+// when no writer ever comes. Until bytes come, the presenter is told now and
+// then that the program is busy, so that the screen keeps showing the latest
+// progress and keys are taken. An Esc among those keys means the user wants
+// to leave: the wait gives up, and the input ends there as at its end (the
+// Esc stays typed, for the command loop). False then.
+bool wait_for_bytes(int handle) {
     pollfd watch{.fd = handle, .events = POLLIN, .revents = 0};
     for (;;) {
         const int ready = ::poll(&watch, 1, wait_slice_ms);
         if (ready > 0 || (ready < 0 && errno != EINTR)) {
-            return;
+            return true;
         }
         if (ready == 0) {
             presenter().busy();
+            if (esc_typed()) {
+                return false;
+            }
         }
     }
 }
@@ -74,8 +88,8 @@ int64_t dos_file_size(int handle) {
 
 int dos_read(int handle, uint8_t* buffer, int count) {
     presenter().busy();
-    if (handle == waiting_handle) {
-        wait_for_bytes(handle);
+    if (handle == waiting_handle && !wait_for_bytes(handle)) {
+        return 0;
     }
     for (;;) {
         const ssize_t n = ::read(handle, buffer, static_cast<std::size_t>(count));

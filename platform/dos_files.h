@@ -12,6 +12,8 @@ constexpr int64_t unknown_file_size = -1;
 int dos_open_document(const char* name);
 // The size in bytes, or `unknown_file_size` for a pipe or a device.
 int64_t dos_file_size(int handle);
-// Up to `count` bytes; 0 at the end of the file and after a read error.
+// Up to `count` bytes; 0 at the end of the file and after a read error. A
+// read of a pipe or device that has to wait for its bytes also gives 0 as
+// soon as the user types Esc.
 int dos_read(int handle, uint8_t* buffer, int count);
 void dos_close(int handle);
