@@ -1,0 +1,38 @@
+"""Documents at and past the limits, in a real terminal, each screen held
+against the headless machine's: 16000 lines load whole; the 16001st line
+raises the "File too big" notice, a key closes it and 16000 lines can be
+viewed; /dev/zero, which never ends and has no size, is too big after 1 GiB;
+a sparse file of 5 GiB is read to its end, its byte counts cut at the end of
+the status row."""
+
+import os
+from pathlib import Path
+
+from screen import Suite
+
+with Suite() as suite:
+    folder = suite.folder("big")
+    for count in (16000, 16001):
+        (folder / f"lines{count}.txt").write_text("".join(f"line {k}\n" for k in range(1, count + 1)))
+    # tmpfs reads the holes of a sparse file quickly.
+    shm = Path("/dev/shm")
+    sparse_folder = shm if shm.is_dir() and os.access(shm, os.W_OK) else folder
+    sparse = sparse_folder / f"pel-e2e-sparse-{os.getpid()}"
+    with open(sparse, "wb") as f:
+        f.write(b"the first line\n")
+        f.truncate(5 << 30)
+    suite.cleanups.append(sparse.unlink)
+
+    sessions = {
+        "16000 lines": (suite.session(["lines16000.txt"], cwd=folder), [["End"], ["Escape"]]),
+        "16001 lines": (suite.session(["lines16001.txt"], cwd=folder), [["Space"], ["End"], ["Escape"]]),
+        "/dev/zero": (suite.session(["/dev/zero"], cwd=folder), [["Enter"], ["Escape"]]),
+        "5 GiB sparse": (suite.session([str(sparse)], cwd=folder), [["Escape"]]),
+    }
+    for name, (session, steps) in sessions.items():
+        with suite.case(f"{name}: the screen after loading"):
+            session.expect(name, timeout=60)
+        for keys in steps:
+            with suite.case(f"{name}: {' '.join(keys)}"):
+                session.press(*keys)
+                session.expect(name)

@@ -1,0 +1,54 @@
+"""A user's session on every command of the viewer, on an 80 x 25 terminal:
+after each key the whole screen, colours and cursor included, is the one the
+headless machine shows after the same keys. The session ends with Esc, and
+the terminal is as it was before."""
+
+from screen import Suite
+
+# Line k: "left k" filled with dots to 60 characters, then "right k", so
+# that the view from character 60 shows something of its own. Three lines
+# hold the word the session looks for, the last line among them.
+lines = []
+for k in range(1, 101):
+    left = f"left {k}"
+    lines.append(left + "." * (60 - len(left)) + f"right {k}" + (" needle" if k in (30, 64, 100) else ""))
+
+with Suite() as suite:
+    folder = suite.folder("browse")
+    (folder / "doc.txt").write_text("\n".join(lines) + "\n")
+    session = suite.session(["doc.txt"], cwd=folder)
+    steps = [
+        ("the first page", []),
+        ("Down scrolls one line", ["Down"]),
+        ("Up scrolls back", ["Up"]),
+        ("PgDn", ["NPage"]),
+        ("PgUp", ["PPage"]),
+        ("End", ["End"]),
+        ("Home", ["Home"]),
+        ("Right shows the lines from character 60", ["Right"]),
+        ("Left", ["Left"]),
+        ("F1 shows the help panel", ["F1"]),
+        ("F1 again and a key without a command leave it", ["F1", "=x", "F7"]),
+        ("F10 removes it", ["F10"]),
+        ("PgDn removes the panel and moves", ["F1", "NPage"]),
+        ("the go-to-line prompt", ["F5"]),
+        ("F5 with a number", ["=50", "Enter"]),
+        ("F5 with text keeps the last target", ["F5", "=abc", "Enter"]),
+        ("the search prompt while the word is typed", ["F2", "=needle"]),
+        ("F2 goes to the first line that holds it", ["Enter"]),
+        ("F3 to the next", ["F3"]),
+        ("F3 onto the last line shows it on the second row", ["F3"]),
+        ("Down with the search on keeps the highlight", ["Down"]),
+        ("F3 past the last finds nothing", ["F3"]),
+        ("any key closes the notice, Esc included", ["Escape"]),
+        ("F4 switches the highlight off", ["F4"]),
+        ("F2 with a word that is not there", ["Home", "F2", "=haystack", "Enter"]),
+        ("the notice closes", ["Tab"]),
+    ]
+    for what, keys in steps:
+        with suite.case(what):
+            session.press(*keys)
+            session.expect(what)
+    with suite.case("Esc ends the session and gives the terminal back"):
+        session.press("Escape")
+        session.expect_end("Esc")

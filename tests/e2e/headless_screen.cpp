@@ -1,0 +1,176 @@
+// The screen a user should see, drawn on the headless machine: the viewer
+// runs over the same arguments, in the same folder, with the same keys as a
+// terminal session, and the cells of the PC's screen are printed at the
+// moment the program waits for a key that was never typed, or when it has
+// ended. The end-to-end harness compares them with what the terminal shows.
+//
+// Usage: pel_headless_screen COLUMNS ROWS [OPTION...] [KEY...] -- [ARGUMENT...]
+// A KEY is a key name as tmux spells it (Escape, F1, NPage, C-d, ...) or
+// "=" and text to type. Options: --redirected, standard input is not the
+// console and the program reads this tool's own standard input;
+// --show-waits, the screen is also printed when loading has to wait for
+// the document's bytes (a pipe whose writer stalls).
+//
+// Output, one item a line: "screen ROWS COLUMNS", "cursor ROW COLUMN
+// VISIBLE", one line a row of cells as four hex digits each (attribute,
+// character), then "waiting key", "waiting line", "waiting input" or
+// "ended STATUS".
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "control/startup.h"
+#include "document/loader.h"
+#include "platform/cp437_glyphs.h"
+#include "platform/pc.h"
+#include "platform/presenter.h"
+
+namespace {
+
+// The PC keyboard's words for the keys a session presses, written out
+// here rather than taken from the terminal's tables, so that a wrong
+// entry there shows as a different screen.
+const std::map<std::string_view, uint16_t> named_keys = {
+    {"Escape", 0x011B}, {"Space", 0x3920}, {"Enter", 0x1C0D}, {"BSpace", 0x0E08}, {"Tab", 0x0F09},   {"F1", 0x3B00},
+    {"F2", 0x3C00},     {"F3", 0x3D00},    {"F4", 0x3E00},    {"F5", 0x3F00},     {"F6", 0x4000},    {"F7", 0x4100},
+    {"F8", 0x4200},     {"F9", 0x4300},    {"F10", 0x4400},   {"Home", 0x4700},   {"Up", 0x4800},    {"PPage", 0x4900},
+    {"Left", 0x4B00},   {"Right", 0x4D00}, {"End", 0x4F00},   {"Down", 0x5000},   {"NPage", 0x5100}, {"C-c", 0x2E03},
+    {"C-d", 0x2004},    {"C-z", 0x2C1A},
+};
+
+class ScreenPrinter : public Presenter {
+  public:
+    void wait_for_key(bool line_input) override {
+        if (pc.type_ahead.empty()) {
+            print_screen(line_input ? "waiting line" : "waiting key");
+            std::exit(0);
+        }
+    }
+    // The program is busy before each read of the document and again and
+    // again while a read waits: a second call with no byte read since
+    // the first is a wait.
+    void busy() override {
+        if (show_waits && loader.bytes_read == bytes_at_last_busy && busy_calls > 0) {
+            print_screen("waiting input");
+            std::exit(0);
+        }
+        bytes_at_last_busy = loader.bytes_read;
+        ++busy_calls;
+    }
+    int read_redirected_input(uint8_t* buffer, int capacity) override {
+        const ssize_t n = ::read(0, buffer, static_cast<std::size_t>(std::max(capacity, 0)));
+        return n > 0 ? static_cast<int>(n) : 0;
+    }
+    void window_scrolled(int, int, int, int, int) override {}
+
+    bool show_waits = false;
+    uint64_t bytes_at_last_busy = 0;
+    int busy_calls = 0;
+
+    static void print_screen(const char* state) {
+        std::printf("screen %d %d\n", screen_rows(), screen_columns());
+        const bool hidden = (high(peek16(bda_segment, bda_cursor_shape)) & 0x20) != 0;
+        std::printf("cursor %d %d %d\n", peek8(bda_segment, bda_cursor_position + 1),
+                    peek8(bda_segment, bda_cursor_position), hidden ? 0 : 1);
+        for (int row = 0; row < screen_rows(); ++row) {
+            for (int column = 0; column < screen_columns(); ++column) {
+                std::printf("%s%04X", column == 0 ? "" : " ", video_cell(row, column));
+            }
+            std::printf("\n");
+        }
+        std::printf("%s\n", state);
+        std::fflush(stdout);
+    }
+};
+
+// The next character of UTF-8 text, or nothing when the text does not
+// form one there.
+std::optional<char32_t> next_character(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<uint8_t>(text[at++]);
+    if (lead < 0x80) {
+        return lead;
+    }
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0 || at + static_cast<std::size_t>(extra) > text.size()) {
+        return std::nullopt;
+    }
+    char32_t c = lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        c = (c << 6) | (static_cast<uint8_t>(text[at++]) & 0x3F);
+    }
+    return c;
+}
+
+// Typed text reaches a prompt by its character codes alone, so its scan
+// codes can stay 0; a character the PC has no byte for is not typed.
+bool type(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::optional<char32_t> c = next_character(text, at);
+        if (!c) {
+            return false;
+        }
+        if (const std::optional<uint8_t> byte = *c < 0x80 ? std::optional<uint8_t>(*c) : cp437_byte(*c)) {
+            pc.type_ahead.push_back(word(*byte == '\r' ? 0x1C : 0x00, *byte));
+        }
+    }
+    return true;
+}
+
+int usage() {
+    std::fputs("usage: pel_headless_screen COLUMNS ROWS [--redirected] [KEY...] -- [ARGUMENT...]\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        return usage();
+    }
+    const int columns = std::atoi(argv[1]);
+    const int rows = std::atoi(argv[2]);
+    // The same machine the terminal presenter sets up for a terminal of
+    // that size.
+    pc_reset(3, columns, static_cast<uint8_t>(std::clamp(rows - 1, 0, 255)));
+    pc.stdin_is_console = true;
+    static ScreenPrinter printer;
+    int at = 3;
+    for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
+        const std::string_view key = argv[at];
+        if (key == "--redirected") {
+            pc.stdin_is_console = false;
+        } else if (key == "--show-waits") {
+            printer.show_waits = true;
+        } else if (key.starts_with('=')) {
+            if (!type(key.substr(1))) {
+                std::fprintf(stderr, "pel_headless_screen: text is not UTF-8: %s\n", argv[at]);
+                return 2;
+            }
+        } else if (const auto named = named_keys.find(key); named != named_keys.end()) {
+            pc.type_ahead.push_back(named->second);
+        } else {
+            std::fprintf(stderr, "pel_headless_screen: unknown key %s\n", argv[at]);
+            return 2;
+        }
+    }
+    if (at == argc) {
+        return usage();
+    }
+    set_presenter(printer);
+    // The program sees its own name and the arguments after "--".
+    std::vector<char*> arguments = {argv[0]};
+    arguments.insert(arguments.end(), argv + at + 1, argv + argc);
+    arguments.push_back(nullptr);
+    const int status = pel_main(static_cast<int>(arguments.size()) - 1, arguments.data());
+    const std::string ended = "ended " + std::to_string(status);
+    ScreenPrinter::print_screen(ended.c_str());
+    return 0;
+}

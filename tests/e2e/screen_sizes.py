@@ -1,0 +1,25 @@
+"""Start-up, the first and the last page, the view from character 60 and the
+help panel on terminals of 80 x 25, 80 x 24, 80 x 50 and 132 x 50, each
+screen held against the headless machine's; terminals of 133 columns or 51
+rows are refused with the message left on the screen."""
+
+from screen import Suite
+
+# Lines of 150 characters, wider than any screen: each is wrapped into a
+# line of 132 and one of 18.
+lines = [f"{k:03d} " + "".join(chr(65 + (k + i) % 26) for i in range(146)) for k in range(1, 201)]
+
+with Suite() as suite:
+    folder = suite.folder("sizes")
+    (folder / "wide.txt").write_text("\n".join(lines) + "\n")
+    sizes = [(80, 25), (80, 24), (80, 50), (132, 50)]
+    sessions = {size: suite.session(["wide.txt"], columns=size[0], rows=size[1], cwd=folder) for size in sizes}
+    for (columns, rows), session in sessions.items():
+        for what, keys in [("the first page", []), ("End", ["End"]), ("Right", ["Right"]), ("F1", ["F1"]),
+                           ("Esc", ["Escape"])]:
+            with suite.case(f"{columns}x{rows}: {what}"):
+                session.press(*keys)
+                session.expect(what)
+    for columns, rows in [(133, 50), (132, 51)]:
+        with suite.case(f"{columns}x{rows} is refused"):
+            suite.session(["wide.txt"], columns=columns, rows=rows, cwd=folder).expect_end("refusal")
