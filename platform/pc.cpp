@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 Pc pc;
 
@@ -26,8 +28,19 @@ void put_video_word(uint16_t segment, uint16_t offset, uint16_t value) {
 
 } // namespace
 
+void Memory::renew() {
+    data_.reset();
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    data_.reset(static_cast<uint8_t*>(block));
+}
+
+void Memory::Release::operator()(uint8_t* block) const { ::munmap(block, bytes); }
+
 void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows, int rows) {
-    pc.memory.fill(0);
+    pc.memory.renew();
     pc.type_ahead.clear();
     pc.ega_services = true;
     pc.ega_display_is_mono = 0;

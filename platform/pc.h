@@ -6,9 +6,10 @@
 // or terminal) shows it and feeds it keys.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,32 @@ struct BiosCall {
     Regs regs; // as the caller passed them
 };
 
+// Real-mode memory: 1 MiB plus the high memory area, so that any
+// segment:offset pair lands inside it. Its pages come zeroed from the system
+// when first touched, so the machine costs only the few pages the program
+// uses, and making it new again writes nothing.
+class Memory {
+  public:
+    static constexpr std::size_t bytes = 0x110000;
+
+    Memory() { renew(); }
+    void renew(); // all zeros again
+
+    uint8_t& operator[](std::size_t at) { return data_.get()[at]; }
+    const uint8_t& operator[](std::size_t at) const { return data_.get()[at]; }
+    uint8_t* begin() { return data_.get(); }
+    uint8_t* end() { return data_.get() + bytes; }
+    std::size_t size() const { return bytes; }
+
+  private:
+    struct Release {
+        void operator()(uint8_t* block) const;
+    };
+    std::unique_ptr<uint8_t, Release> data_;
+};
+
 struct Pc {
-    // Real-mode memory: 1 MiB plus the high memory area, so that any
-    // segment:offset pair lands inside it.
-    std::array<uint8_t, 0x110000> memory{};
+    Memory memory;
     std::deque<uint16_t> type_ahead; // scan code in the high byte, character in the low byte
 
     // Answers of the adapter identification services.

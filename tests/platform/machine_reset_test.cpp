@@ -1,0 +1,34 @@
+// A reset of the stand-in machine: its memory is new whatever the run before
+// it left anywhere in it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/pc.h"
+
+namespace {
+
+TEST(MachineReset, LeavesOnlyTheFreshMachinesOwnBytes) {
+    constexpr std::size_t bda_start = 0x400;
+    constexpr std::size_t bda_end = 0x500;
+    constexpr std::size_t screen_start = 0xB8000;
+    constexpr std::size_t screen_end = screen_start + 4000; // 80 x 25 cells of two bytes
+    for (const uint8_t left_over : {uint8_t{0x5A}, uint8_t{0xFF}}) {
+        std::fill(pc.memory.begin(), pc.memory.end(), left_over);
+        pc_reset(3, 80, 24);
+        std::size_t unclean = 0;
+        for (std::size_t at = 0; at < pc.memory.size(); ++at) {
+            const bool machines_own = (at >= bda_start && at < bda_end) || (at >= screen_start && at < screen_end);
+            unclean += (!machines_own && pc.memory[at] != 0) ? 1 : 0;
+        }
+        EXPECT_EQ(unclean, 0u) << "bytes left of " << int{left_over};
+        EXPECT_EQ(video_cell(0, 0), 0x0720);
+        EXPECT_EQ(video_cell(24, 79), 0x0720);
+        EXPECT_EQ(peek8(bda_segment, bda_video_mode), 3);
+        EXPECT_EQ(peek16(bda_segment, bda_cursor_position), 0);
+    }
+}
+
+} // namespace
