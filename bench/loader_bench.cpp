@@ -115,8 +115,13 @@ void load_on_headless_machine(const std::string& path) {
     start_viewer(2, argv);
 }
 
-void load(benchmark::State& state, const Document* document) {
-    for (auto _ : state) {
+// The documents in the order `prepare_documents` makes them.
+constexpr std::size_t text_2MB = 0;
+constexpr std::size_t control_256MB = 1;
+
+void load(benchmark::State& state, std::size_t which) {
+    const Document* document = &documents()[which];
+    while (state.KeepRunning()) {
         state.PauseTiming();
         reset_program_state();
         headless_start(80, 25);
@@ -131,9 +136,33 @@ void load(benchmark::State& state, const Document* document) {
     state.counters["lines"] = line_table.line_count;
 }
 
-void plain_read(benchmark::State& state, const Document* document) {
+// The same load with the line texts going into memory touched beforehand:
+// what loading costs without the first touch of new memory, which a load
+// into a fresh process always pays.
+void load_into_touched_memory(benchmark::State& state, std::size_t which) {
+    const Document* document = &documents()[which];
+    std::vector<char> storage(document->bytes + max_lines, 1);
+    while (state.KeepRunning()) {
+        state.PauseTiming();
+        reset_program_state();
+        headless_start(80, 25);
+        std::size_t used = 0;
+        allocate_line_storage = [&storage, &used](std::size_t bytes) {
+            char* text = storage.data() + used;
+            used += bytes;
+            return text;
+        };
+        state.ResumeTiming();
+        load_on_headless_machine(document->path.string());
+        benchmark::DoNotOptimize(line_table.line_count);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document->bytes));
+}
+
+void plain_read(benchmark::State& state, std::size_t which) {
+    const Document* document = &documents()[which];
     std::vector<uint8_t> buffer(chunk_size);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         const int fd = ::open(document->path.c_str(), O_RDONLY);
         while (::read(fd, buffer.data(), buffer.size()) > 0) {
             benchmark::ClobberMemory();
@@ -142,6 +171,12 @@ void plain_read(benchmark::State& state, const Document* document) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document->bytes));
 }
+
+BENCHMARK_CAPTURE(load, text_2MB, text_2MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load_into_touched_memory, text_2MB, text_2MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plain_read, text_2MB, text_2MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, control_256MB, control_256MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(plain_read, control_256MB, control_256MB)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's rate so that loads can be set against plain reads.
 class RateReporter : public benchmark::ConsoleReporter {
@@ -227,26 +262,24 @@ int main(int argc, char** argv) {
         return report_own_peak(argv[2]);
     }
     prepare_documents();
-    for (const auto& document : documents()) {
-        benchmark::RegisterBenchmark(("load/" + document.name).c_str(), load, &document)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("plain_read/" + document.name).c_str(), plain_read, &document)
-            ->Unit(benchmark::kMillisecond);
-    }
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-16s %12s %12s %8s\n", "document", "load MB/s", "read MB/s", "ratio");
+    std::printf("\n%-34s %12s %12s %8s\n", "load", "MB/s", "read MB/s", "ratio");
     for (const auto& document : documents()) {
-        const double loaded = reporter.rates["load/" + document.name];
-        const double read = reporter.rates["plain_read/" + document.name];
-        if (loaded > 0 && read > 0) {
-            std::printf("%-16s %12.0f %12.0f %8.2f\n", document.name.c_str(), loaded / 1e6, read / 1e6, loaded / read);
+        for (const std::string kind : {"load/", "load_into_touched_memory/"}) {
+            const double loaded = reporter.rates[kind + document.name];
+            const double read = reporter.rates["plain_read/" + document.name];
+            if (loaded > 0 && read > 0) {
+                std::printf("%-34s %12.0f %12.0f %8.2f\n", (kind + document.name).c_str(), loaded / 1e6, read / 1e6,
+                            loaded / read);
+            }
         }
     }
 
     const Peak empty = peak_of_load(scratch_folder() / "empty");
-    const Peak text = peak_of_load(documents().front().path);
+    const Peak text = peak_of_load(documents()[text_2MB].path);
     const long growth = (text.kilobytes - empty.kilobytes) * 1024;
     std::printf("\npeak resident: empty document %ld KiB, text_2MB %ld KiB\n", empty.kilobytes, text.kilobytes);
     std::printf("growth %ld bytes for %lld bytes of text held: %.3f times\n", growth, text.text_bytes,

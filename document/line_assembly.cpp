@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "control/state.h"
@@ -28,6 +29,7 @@ constexpr uint8_t tab_marker = 255;
 typedef uint8_t Block __attribute__((vector_size(16)));
 typedef int8_t Mask __attribute__((vector_size(16)));
 constexpr int block_size = sizeof(Block);
+constexpr std::ptrdiff_t block_stride = block_size;
 
 Block block_at(const uint8_t* p) {
     Block block;
@@ -122,9 +124,9 @@ Mask kept_in(const uint8_t* p) {
 // Blocks whose bytes are all dropped: control bytes but TAB and LF, and
 // 127. Long runs go four blocks to a test.
 void skip_dropped_blocks(const uint8_t*& p, const uint8_t* end) {
-    while (end - p >= 4 * block_size &&
-           none(kept_in(p) | kept_in(p + block_size) | kept_in(p + 2 * block_size) | kept_in(p + 3 * block_size))) {
-        p += 4 * block_size;
+    while (end - p >= 4 * block_stride && none(kept_in(p) | kept_in(p + block_stride) | kept_in(p + 2 * block_stride) |
+                                               kept_in(p + 3 * block_stride))) {
+        p += 4 * block_stride;
     }
     while (end - p >= block_size && none(kept_in(p))) {
         p += block_size;

@@ -49,7 +49,7 @@ std::string hundred_byte_lines(int count) {
 // Before each line is stored the loader asks for its storage: the progress
 // line of the chunk the line came from is on the screen then, and the lines
 // before it are in the table. `look` gets the number of the line (from 1).
-void watch_each_line(std::function<void(int)> look) {
+void watch_each_line(const std::function<void(int)>& look) {
     allocate_line_storage = [look](std::size_t bytes) {
         look(line_table.line_count + 1);
         return allocate_from_heap(bytes);
@@ -164,7 +164,7 @@ TEST(FirstPage, IsDrawnWhenOneLineMoreThanAPageIsStored) {
 // The notice as it stands while it waits: its box and its two texts.
 void expect_notice(const Glimpse& glimpse) {
     const auto cell = [&glimpse](int row, int column) {
-        return glimpse.cells[static_cast<std::size_t>(row * 80 + column)];
+        return glimpse.cells[static_cast<std::size_t>(row) * 80 + static_cast<std::size_t>(column)];
     };
     const auto text = [&cell](int row, int column, std::size_t length) {
         std::string s;
@@ -291,9 +291,9 @@ TEST(ChangingFile, LoadsTheBytesUpToItsSizeOrItsNewEnd) {
         std::string last_line;
     };
     const Case cases[] = {
-        {"grows before its last chunk", 1, grow, 250, hundred_byte_lines(250).substr(249 * 100, 99)},
-        {"grows after its last chunk", 249, grow, 250, hundred_byte_lines(250).substr(249 * 100, 99)},
-        {"shrinks into a line", 1, shrink, 151, hundred_byte_lines(151).substr(150 * 100, 50)},
+        {"grows before its last chunk", 1, grow, 250, hundred_byte_lines(250).substr(std::size_t{249} * 100, 99)},
+        {"grows after its last chunk", 249, grow, 250, hundred_byte_lines(250).substr(std::size_t{249} * 100, 99)},
+        {"shrinks into a line", 1, shrink, 151, hundred_byte_lines(151).substr(std::size_t{150} * 100, 50)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

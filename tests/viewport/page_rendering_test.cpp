@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -193,7 +192,7 @@ TEST(PageRendering, EveryDrawHighlightsTheSearchTextWhileASearchIsOn) {
         fresh_session();
         open_document(write_document("thirty.txt", numbered_lines(30)));
         show(c.top_before, static_cast<int16_t>(c.top_before + 20));
-        std::strcpy(search.search_text.data(), "ne 1");
+        std::snprintf(search.search_text.data(), search.search_text.size(), "%s", "ne 1");
         search.search_active = 1;
 
         view.top_line = c.top_after;
