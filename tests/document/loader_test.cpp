@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "control/command_loop.h"
 #include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
@@ -216,6 +217,11 @@ TEST(FullTable, TheLineAfterTheLastRaisesTheNoticeAndTheTableStaysViewable) {
     expect_notice(watching.glimpses[0]);
     expect_stopped_with(max_lines);
     EXPECT_EQ(line_text(max_lines - 1), "line 16000");
+
+    type_scan_codes({0x4F}); // End
+    command_loop();
+    EXPECT_EQ(row_text(0, 57, 14), "15980 to 16000");
+    EXPECT_EQ(row_text(22, 0, 10), "line 16000");
 }
 
 TEST(FullTable, AKeyTypedBeforeLoadingClosesTheNoticeAtOnce) {
