@@ -25,7 +25,6 @@
 namespace {
 
 constexpr auto busy_present_interval = std::chrono::milliseconds(50);
-constexpr int escape_delay_ms = 25;
 
 // A terminal description's string may ask for delays ("$<5>"), which only
 // the library's output routines honour; written by the program itself the
@@ -73,7 +72,6 @@ bool TerminalPresenter::start() {
     nonl();
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
-    set_escdelay(escape_delay_ms);
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     choose_glyphs();
@@ -86,6 +84,7 @@ bool TerminalPresenter::start() {
     prepare_signals();
     install_give_back_handlers();
     std::atexit([] { terminal.finish(); }); // an exit that skips the finish still gives the terminal back
+    last_present_ = Clock::now();
     set_presenter(*this);
     return true;
 }
@@ -109,10 +108,6 @@ void TerminalPresenter::choose_colours() {
         use_default_colors();
     }
     depth_ = colour_depth(has_colors(), COLORS, COLOR_PAIRS);
-    for (int pair = 1; pair <= highest_pair(depth_); ++pair) {
-        const PairColours colours = pair_colours(pair, depth_);
-        init_extended_pair(pair, colours.foreground, colours.background);
-    }
 }
 
 // The bytes a signal handler writes: plain attributes, a visible cursor,
@@ -195,9 +190,12 @@ void TerminalPresenter::wait_for_key(bool) {
     }
 }
 
-// Keys typed while the program works are taken in at once, so that they
-// are served in order afterwards. While the curses screen holds a scroll
-// not yet presented no key is read: reading would send it half done.
+// The interval counts from the start too, so a document that loads within
+// it reaches the terminal once, complete, rather than as a blank frame
+// followed by its page. Keys typed while the program works are taken in at
+// once, so that they are served in order afterwards. While the curses
+// screen holds a scroll not yet presented no key is read: reading would
+// send it half done.
 void TerminalPresenter::busy() {
     if (Clock::now() - last_present_ >= busy_present_interval) {
         present();

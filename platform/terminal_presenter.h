@@ -1,11 +1,12 @@
 // The terminal presenter's record, shared by its files: the curses screen
 // on /dev/tty, the terminal's saved settings, the glyphs and colour depth it
-// draws with, the key codes it taught the key decoder, the shadow of the
-// cells it last presented (so that only changed cells are sent) and when
-// it last presented.
+// draws with and the colour pairs it has made so far, the key codes it
+// taught the key decoder, the shadow of the cells it last presented (so
+// that only changed cells are sent) and when it last presented.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +43,7 @@ class TerminalPresenter : public Presenter {
     std::string leftover_text() const;
     // Output (terminal_screen.cpp).
     void present();
-    cchar_t cell_character(uint16_t cell) const;
+    cchar_t cell_character(uint16_t cell);
     void place_cursor();
     void resized();
     // Input (terminal_input.cpp).
@@ -50,6 +51,9 @@ class TerminalPresenter : public Presenter {
     int next_input(wint_t& key);
     bool hung_up() const;
     bool take_keystroke(bool wait);
+    int bytes_waiting() const;
+    bool await_input() const;
+    bool take_input(bool wait, int escape_delay);
     void take_escape();
     void push(std::optional<uint16_t> key);
     std::optional<uint16_t> decode(int curses_key) const;
@@ -63,6 +67,7 @@ class TerminalPresenter : public Presenter {
     std::array<wchar_t, 256> shown_{};    // what each byte shows as
     std::map<int, uint16_t> taught_keys_; // key codes of sequences the library was taught
     std::vector<uint32_t> shadow_;        // the cells as last presented, in reading order
+    std::bitset<256> pairs_made_;         // colour pairs already made
     bool curses_ahead_ = false;           // the curses screen holds changes not yet presented
     Clock::time_point last_present_{};
 };

@@ -6,8 +6,15 @@
 #include "platform/pc.h"
 #include "platform/terminal_presenter.h"
 
-cchar_t TerminalPresenter::cell_character(uint16_t cell) const {
+// A colour pair is made the first time a cell needs it: a page uses a few
+// of the 255, and making them all costs the library a search tree of pairs.
+cchar_t TerminalPresenter::cell_character(uint16_t cell) {
     const CellLook look = cell_look(high(cell), depth_);
+    if (look.pair != 0 && !pairs_made_[static_cast<size_t>(look.pair)]) {
+        const PairColours colours = pair_colours(look.pair, depth_);
+        init_extended_pair(look.pair, colours.foreground, colours.background);
+        pairs_made_[static_cast<size_t>(look.pair)] = true;
+    }
     const wchar_t text[2] = {look.blank ? L' ' : shown_[low(cell)], L'\0'};
     const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
     int pair = look.pair;
