@@ -17,6 +17,35 @@ namespace {
 constexpr int first_taught_key = KEY_MAX + 0x1000; // clear of the codes the library gives extended keys
 constexpr uint16_t escape_key = 0x011B;
 constexpr int escape_delay_ms = 25;
+constexpr wint_t broken_character = 0xFFFD; // no PC key types it
+
+// The rest of a UTF-8 character whose first byte has come. A terminal sends
+// the bytes of a character together, so they are waited for no longer than
+// the rest of an escape sequence. A byte that cannot continue the character
+// is left for the next read; the broken character itself types nothing.
+wint_t utf8_character(int lead) {
+    if (lead < 0x80) {
+        return static_cast<wint_t>(lead);
+    }
+    const int extra = lead >= 0xF5 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+    if (extra < 0) {
+        return broken_character;
+    }
+    auto character = static_cast<wint_t>(lead & (0x3F >> extra));
+    wtimeout(stdscr, escape_delay_ms);
+    for (int i = 0; i < extra; ++i) {
+        const int next = wgetch(stdscr);
+        if (next == ERR) {
+            return broken_character;
+        }
+        if (next >= KEY_MIN || (next & 0xC0) != 0x80) {
+            ungetch(next);
+            return broken_character;
+        }
+        character = (character << 6) | static_cast<wint_t>(next & 0x3F);
+    }
+    return character;
+}
 
 } // namespace
 
@@ -96,13 +125,12 @@ bool TerminalPresenter::take_input(bool wait, int escape_delay) {
     return true;
 }
 
-// The next character or named key, as wget_wch gives them. Outside UTF-8
-// the bytes are read one by one: the library would wait for ever for the
-// rest of a character when a byte does not form one in the locale.
+// The next character or named key, in the manner of wget_wch. The bytes
+// are read one by one and put together here: given bytes that form no
+// character, the library waits for ever for the rest (outside UTF-8), or
+// takes the first of them up again with every byte typed after it, so that
+// no key reaches the program any more (in UTF-8).
 int TerminalPresenter::next_input(wint_t& key) {
-    if (utf8_) {
-        return wget_wch(stdscr, &key);
-    }
     const int c = wgetch(stdscr);
     if (c == ERR) {
         return ERR;
@@ -111,8 +139,12 @@ int TerminalPresenter::next_input(wint_t& key) {
         key = static_cast<wint_t>(c);
         return KEY_CODE_YES;
     }
+    if (utf8_) {
+        key = utf8_character(c);
+        return OK;
+    }
     const wint_t character = btowc(c);
-    key = character == WEOF ? wint_t{0xFFFD} : character; // a byte the locale has no character for
+    key = character == WEOF ? broken_character : character; // a byte the locale has no character for
     return OK;
 }
 

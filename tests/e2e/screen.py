@@ -460,16 +460,22 @@ class Session:
                               + "\n".join(problems))
         return want
 
-    def expect_region(self, want, rows, columns, what, timeout=20):
-        """The pane, smaller than the screen, shows its top left part."""
+    def expect_region(self, want, columns, rows, what, timeout=20):
+        """The pane, now `columns` x `rows`, shows as much of the screen as
+        fits, from its top left corner, and nothing beside it."""
+        fits = (min(rows, want.rows), min(columns, want.columns))
+
         def same():
             got = self.pane.capture()
-            return got.rows == rows and got.columns == columns and not differences(want, got, rows, columns, False)
+            beside = [got.cells[r][c] for r in range(got.rows) for c in range(got.columns)
+                      if r >= fits[0] or c >= fits[1]]
+            return ((got.columns, got.rows) == (columns, rows) and not differences(want, got, *fits, cursor=False)
+                    and all(look(cell)[0] == 32 for cell in beside))
         if not wait_until(same, timeout):
             got = self.pane.capture()
-            raise Failure(f"{what}: the {got.rows}x{got.columns} pane does not show the top left {rows}x{columns}"
-                          " of the screen:\n" + "\n".join(differences(want, got, min(rows, got.rows),
-                                                                      min(columns, got.columns), False)))
+            raise Failure(f"{what}: the {got.columns}x{got.rows} pane does not show the top left {fits[1]}x{fits[0]}"
+                          " of the screen:\n" + "\n".join(differences(want, got, min(fits[0], got.rows),
+                                                                      min(fits[1], got.columns), False)))
 
     def expect_end(self, what, want=None, timeout=20):
         """pel has ended as the headless program did: its status, the line

@@ -1,0 +1,66 @@
+"""pel stopped from outside, in a pseudo-terminal of this script's own:
+SIGTERM, SIGHUP and SIGINT at the file-name prompt, while loading (a FIFO
+whose writer stalls) and while browsing end it at once, with the status of
+the signal, no core dump, and the terminal's line settings as they were; the
+terminal closing (a hang-up) ends it at once too."""
+
+import os
+import signal
+
+from screen import Failure, PtyRun, Suite
+
+with Suite() as suite:
+    folder = suite.folder("faults")
+    (folder / "doc.txt").write_text("".join(f"line {k}\n" for k in range(1, 200)))
+
+    def start(phase):
+        """pel in the phase, and what it writes once it is there."""
+        if phase == "at the file-name prompt":
+            return PtyRun([str(suite.pel)], folder), b"Enter file name"
+        if phase == "while loading":
+            path = folder / f"stalled-{len(os.listdir(folder))}.fifo"
+            os.mkfifo(path)
+            writer = os.open(path, os.O_RDWR)
+            os.write(writer, b"".join(b"line %d\n" % k for k in range(1, 40)))
+            suite.cleanups.append(lambda: os.close(writer))
+            return PtyRun([str(suite.pel), path.name], folder), b" bytes of "
+        return PtyRun([str(suite.pel), "doc.txt"], folder), b"F1: Hel"
+
+    def check(run, what_ends_it, want_status, settings_kept=True):
+        status = run.wait(timeout=5)
+        problems = []
+        if status is None:
+            problems.append(f"pel goes on after {what_ends_it}")
+        elif status < 0:
+            problems.append(f"pel was killed by signal {-status}")
+        elif status != want_status:
+            problems.append(f"exit status {status}, want {want_status}")
+        if settings_kept and run.settings_now() != run.settings_before:
+            problems.append("the terminal's line settings were not given back")
+        cores = [name for name in os.listdir(folder) if name.startswith("core")]
+        if cores:
+            problems.append(f"core dumps: {cores}")
+        if problems:
+            raise Failure("\n".join(problems))
+
+    phases = ["at the file-name prompt", "while loading", "while browsing"]
+    for phase in phases:
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with suite.case(f"{signal.Signals(number).name} {phase}"):
+                run, there = start(phase)
+                try:
+                    run.wait_for(there)
+                    run.quiet()
+                    run.process.send_signal(number)
+                    check(run, signal.Signals(number).name, 128 + number)
+                finally:
+                    run.close()
+        with suite.case(f"the terminal closes {phase}"):
+            run, there = start(phase)
+            try:
+                run.wait_for(there)
+                run.quiet()
+                run.hang_up()
+                check(run, "the hang-up", 128 + signal.SIGHUP, settings_kept=False)
+            finally:
+                run.close()
