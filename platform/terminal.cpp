@@ -14,6 +14,7 @@
 #include <curses.h>
 #include <cwchar>
 #include <langinfo.h>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -204,7 +205,13 @@ void TerminalPresenter::busy() {
     }
 }
 
+// A pipe may keep the read waiting: the screen is shown first, so that the
+// prompt can be seen meanwhile.
 int TerminalPresenter::read_redirected_input(uint8_t* buffer, int capacity) {
+    pollfd input{.fd = 0, .events = POLLIN, .revents = 0};
+    if (::poll(&input, 1, 0) == 0) {
+        present();
+    }
     for (;;) {
         const ssize_t n = ::read(0, buffer, static_cast<size_t>(std::max(capacity, 0)));
         if (n >= 0) {

@@ -2,9 +2,11 @@
 writer. While no bytes come (no writer at all, or one that stalls midway)
 the screen shows what has been loaded so far, the page and the progress
 line included; keys typed meanwhile are served in order once the input
-ends, and Esc ends the wait at once and with it the session. Each screen is
-held against the headless machine's, which loads its own FIFO fed the same
-way, or, once the input has ended, a plain file of the same bytes."""
+ends, and Esc ends the wait at once and with it the session. A FIFO as
+standard input that keeps a prompt waiting shows the prompt meanwhile.
+Each screen is held against the headless machine's, which reads its own
+FIFO fed the same way, or, once the input has ended, a plain file of the
+same bytes."""
 
 import os
 
@@ -48,6 +50,20 @@ with Suite() as suite:
         (folder / name).write_bytes(content)
         return suite.headless(80, 25, keys, [name], folder)
 
+    def headless_input(name, typed, keys, stalls):
+        """The headless screen with standard input a FIFO that holds `typed`
+        and then stalls, or a file that holds it and ends."""
+        folder = suite.folder(f"input-{len(list(suite.work.iterdir()))}")
+        (folder / "doc.txt").write_bytes(first_part + rest)
+        if not stalls:
+            (folder / name).write_bytes(typed)
+            return suite.headless(80, 25, keys, [], folder, stdin=folder / name)
+        path = fifo(folder, name, typed)
+        try:
+            return suite.headless(80, 25, keys, [], folder, stdin=path, options=["--show-waits"])
+        finally:
+            close_writer(path)
+
     suite.cleanups.append(lambda: [os.close(fd) for fd in writers.values()])
     pel_side = suite.folder("pel")
     fifo(pel_side, "nowriter.fifo")
@@ -56,6 +72,9 @@ with Suite() as suite:
     stalled = suite.session(["stalled.fifo"], cwd=pel_side)
     fifo(pel_side, "left.fifo", first_part)
     left = suite.session(["left.fifo"], cwd=pel_side)
+    (pel_side / "doc.txt").write_bytes(first_part + rest)
+    input_fifo = fifo(pel_side, "input.fifo", b"")
+    prompted = suite.session([], cwd=pel_side, stdin=input_fifo)
 
     with suite.case("no writer: the screen while pel waits"):
         no_writer.expect("no writer", want=headless_wait("nowriter.fifo", None))
@@ -81,3 +100,18 @@ with Suite() as suite:
         left.expect("stalled", want=headless_wait("left.fifo", first_part))
         left.press("Escape")
         left.expect_end("Esc", headless_file("left.fifo", first_part, ["Escape"]))
+
+    with suite.case("standard input stalls: the file-name prompt is shown"):
+        prompted.expect("the prompt", want=headless_input("input.fifo", b"", [], True))
+    with suite.case("the name comes"):
+        os.write(writers[input_fifo], b"doc.txt\n")
+        prompted.expect("the document", want=headless_input("input.fifo", b"doc.txt\n", [], False))
+    with suite.case("the search prompt is shown while the input stalls"):
+        prompted.press("F2")
+        prompted.expect("the search prompt", want=headless_input("input.fifo", b"doc.txt\n", ["F2"], True))
+    with suite.case("the search text comes"):
+        os.write(writers[input_fifo], b"line 4\n")
+        prompted.expect("the search", want=headless_input("input.fifo", b"doc.txt\nline 4\n", ["F2"], False))
+    with suite.case("and Esc ends the session"):
+        prompted.press("Escape")
+        prompted.expect_end("Esc", headless_input("input.fifo", b"doc.txt\nline 4\n", ["F2", "Escape"], False))

@@ -8,8 +8,9 @@
 // A KEY is a key name as tmux spells it (Escape, F1, NPage, C-d, ...) or
 // "=" and text to type. Options: --redirected, standard input is not the
 // console and the program reads this tool's own standard input;
-// --show-waits, the screen is also printed when loading has to wait for
-// the document's bytes (a pipe whose writer stalls).
+// --show-waits, the screen is also printed when the program has to wait for
+// the bytes of the document or of redirected standard input (a pipe whose
+// writer stalls).
 //
 // Output, one item a line: "screen ROWS COLUMNS", "cursor ROW COLUMN
 // VISIBLE", one line a row of cells as four hex digits each (attribute,
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -66,6 +68,11 @@ class ScreenPrinter : public Presenter {
         ++busy_calls;
     }
     int read_redirected_input(uint8_t* buffer, int capacity) override {
+        pollfd input{.fd = 0, .events = POLLIN, .revents = 0};
+        if (show_waits && ::poll(&input, 1, 0) == 0) {
+            print_screen("waiting input");
+            std::exit(0);
+        }
         const ssize_t n = ::read(0, buffer, static_cast<std::size_t>(std::max(capacity, 0)));
         return n > 0 ? static_cast<int>(n) : 0;
     }

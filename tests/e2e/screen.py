@@ -292,7 +292,13 @@ class Tmux:
         return result.stdout
 
     def kill(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env, capture_output=True, timeout=30)
+        """Ends the server and removes its socket, which tmux leaves behind."""
+        if self.count:
+            path = self.run("display-message", "-p", "#{socket_path}", check=False).decode().strip()
+            subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env, capture_output=True, timeout=30)
+            if path:
+                with contextlib.suppress(OSError):
+                    os.unlink(path)
 
 
 class Pane:
