@@ -3,7 +3,10 @@ after each key the whole screen, colours and cursor included, is the one the
 headless machine shows after the same keys. The session ends with Esc, and
 the terminal is as it was before."""
 
-from screen import Suite
+from screen import Failure, Suite
+
+RULE = "\u2550" * 80
+LEGEND = " Esc: exit   Home  End  PgUp  PgDn   Cursor arrows                      F1: Help"
 
 # Line k: "left k" filled with dots to 60 characters, then "right k", so
 # that the view from character 60 shows something of its own. Three lines
@@ -45,10 +48,20 @@ with Suite() as suite:
         ("F2 with a word that is not there", ["Home", "F2", "=haystack", "Enter"]),
         ("the notice closes", ["Tab"]),
     ]
+    shown = {}
     for what, keys in steps:
         with suite.case(what):
             session.press(*keys)
             session.expect(what)
+            shown[what] = session.pane.capture()
+    with suite.case("the first page's layout, as the terminal shows it"):
+        first = shown["the first page"]
+        title = first.text(0)
+        fields = [title[0:7], title[51:57], title[57:71], title[71:80]]
+        rows = [first.text(r).rstrip() for r in range(2, 23)]
+        if (fields != ["DOC.TXT", "Lines ", "    1 to    21", " of   100"] or rows != lines[:21]
+                or first.text(23) != RULE or first.text(24) != LEGEND):
+            raise Failure(f"the first screen is\n{first.dump()}")
     with suite.case("Esc ends the session and gives the terminal back"):
         session.press("Escape")
         session.expect_end("Esc")
