@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "document/line_table.h"
@@ -43,7 +44,7 @@ class BusyPresenter : public HeadlessPresenter {
 };
 
 std::string fifo_path() {
-    const std::string path = write_document("waiting.fifo", "");
+    std::string path = write_document("waiting.fifo", "");
     ::unlink(path.c_str());
     EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
     return path;
@@ -54,7 +55,7 @@ std::string fifo_path() {
 class Rescue {
   public:
     explicit Rescue(std::function<void()> end_input)
-        : thread_([this, end_input] {
+        : thread_([this, end_input = std::move(end_input)] {
               for (int tenth = 0; tenth < 100 && !done_; ++tenth) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
               }
