@@ -1,6 +1,6 @@
 // DOS file services over the host's file descriptors. A name that is not a
-// file that can be read (a directory, say) does not open, as on DOS; a FIFO
-// opens at once, whether or not a writer has come. The handle is the file
+// file that can be read (a directory, a terminal) does not open, as on DOS;
+// a FIFO opens at once, whether or not a writer has come. The handle is the file
 // descriptor; the only data kept is which handle, if any, is one whose
 // reads may wait (a pipe, a FIFO, a device).
 #include "platform/dos_files.h"
@@ -60,8 +60,10 @@ int dos_open_document(const char* name) {
     if (fd < 0) {
         return -1;
     }
+    // A terminal is no document: its bytes are the user's keys, which the
+    // viewer needs, and it never ends.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || ::isatty(fd) != 0) {
         ::close(fd);
         return -1;
     }

@@ -8,7 +8,7 @@
 constexpr int64_t unknown_file_size = -1;
 
 // A handle, or -1 when the name cannot be opened as a file for reading
-// (missing, a directory, no permission). Opening never blocks.
+// (missing, a directory, a terminal, no permission). Opening never blocks.
 int dos_open_document(const char* name);
 // The size in bytes, or `unknown_file_size` for a pipe or a device.
 int64_t dos_file_size(int handle);

@@ -2,7 +2,8 @@
 terminal, each giving the screen the headless machine gives for it: an empty
 file, a file of control bytes only, an executable, a directory, a file the
 user may not read, a path of 300 characters, names with blanks and with
-bytes outside ASCII (UTF-8 or not), and a name that does not exist."""
+bytes outside ASCII (UTF-8 or not), a name that does not exist, and the
+terminal itself, whose keys are no document."""
 
 import os
 import shutil
@@ -39,6 +40,7 @@ with Suite() as suite:
         ("a directory", ["a directory"], [], []),
         ("a path of 300 characters", [str(long_name)], [], []),
         ("a name that does not exist", ["nothing here.txt"], [], []),
+        ("the terminal itself", ["/dev/tty"], [], []),
     ] + [(f"the name {name!r}", [name], [], []) for name in odd_names]
     if nobody is not None:
         cases.append(("a file the user may not read", ["secret.txt"], nobody, []))

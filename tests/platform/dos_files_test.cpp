@@ -1,11 +1,12 @@
 // The document's file services where the document is not a plain file that
 // stays put: a FIFO that keeps the loader waiting, with no writer at all or
-// with one that stalls, and a file removed while it is read.
+// with one that stalls, a file removed while it is read, and a terminal.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -147,6 +148,29 @@ TEST(RemovedFile, IsReadToItsEnd) {
 
     ASSERT_EQ(line_table.line_count, 3000);
     EXPECT_STREQ(line_table.lines[2999], "line 3000");
+}
+
+// A terminal would hand the user's keys to the loader, for ever: it does
+// not open, and the viewer ends with "File not found.".
+TEST(Terminal, DoesNotOpenAsTheDocument) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string terminal = ::ptsname(master);
+
+    fresh_session();
+    int status = -1;
+    {
+        Rescue rescue([master] { ::close(master); });
+        status = run_viewer(terminal);
+        EXPECT_FALSE(rescue.rescued);
+        if (!rescue.rescued) {
+            ::close(master);
+        }
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(row_text(0).substr(0, 16), "File not found. ");
 }
 
 } // namespace
