@@ -15,7 +15,7 @@ struct ScrollHint {
 };
 
 class HeadlessPresenter : public Presenter {
-public:
+  public:
     void wait_for_key(bool line_input) override;
     void busy() override;
     int read_redirected_input(uint8_t* buffer, int capacity) override;
@@ -23,7 +23,7 @@ public:
 
     std::string redirected_input; // standard input when it is not the console
     std::size_t input_position = 0;
-    int waits = 0;       // times the program waited for a key with none typed
+    int waits = 0; // times the program waited for a key with none typed
     int busy_calls = 0;
     std::vector<ScrollHint> scrolls;
 };

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class Presenter {
-public:
+  public:
     virtual ~Presenter() = default;
     // The program waits for a keystroke: show what it has drawn, then block
     // until the type-ahead buffer holds a key. `line_input` tells that the

@@ -21,7 +21,7 @@ void bound_bottom_line() {
 void set_shown_range() {
     view.first_shown = static_cast<int16_t>(view.top_line + 1);
     view.last_shown = line_table.line_count - view.bottom_line - 1 == 0 ? line_table.lines_stored
-                                                                         : static_cast<int16_t>(view.bottom_line + 1);
+                                                                        : static_cast<int16_t>(view.bottom_line + 1);
 }
 
 } // namespace
