@@ -223,9 +223,11 @@ def differences(want, got, rows=None, columns=None, cursor=True):
                          f" got {look(got.cells[r][c])})")
             found.append(f"  want |{want.text(r)[:columns]}|")
             found.append(f"  got  |{got.text(r)[:columns]}|")
-    if cursor and want.cursor[2] != got.cursor[2]:
-        found.append(f"cursor shown: want {want.cursor[2]}, got {got.cursor[2]}")
-    elif cursor and want.cursor[2] and want.cursor[:2] != got.cursor[:2]:
+    # A cursor beyond the edge of the terminal cannot be shown.
+    shown = want.cursor[2] and want.cursor[0] < got.rows and want.cursor[1] < got.columns
+    if cursor and shown != got.cursor[2]:
+        found.append(f"cursor shown: want {shown}, got {got.cursor[2]}")
+    elif cursor and shown and want.cursor[:2] != got.cursor[:2]:
         found.append(f"cursor at: want {want.cursor[:2]}, got {got.cursor[:2]}")
     return found
 
@@ -586,8 +588,9 @@ class PtyRun:
         wait_until(still, timeout)
 
     def type(self, data):
+        """Typed bytes, and a pause longer than an Esc key's wait for more."""
         os.write(self.master, data)
-        time.sleep(0.1)
+        time.sleep(0.05)
 
     def wait(self, timeout=10):
         try:

@@ -1,7 +1,9 @@
 """Start-up, the first and the last page, the view from character 60 and the
 help panel on terminals of 80 x 25, 80 x 24, 80 x 50 and 132 x 50, each
 screen held against the headless machine's; terminals of 133 columns or 51
-rows are refused with the message left on the screen."""
+rows are refused with the message left on the screen. Terminals smaller
+than the layout is made for (40 x 10, 20 x 4) show what fits of the same
+screens, pop-ups and prompts included."""
 
 from screen import Suite
 
@@ -12,11 +14,13 @@ lines = [f"{k:03d} " + "".join(chr(65 + (k + i) % 26) for i in range(146)) for k
 with Suite() as suite:
     folder = suite.folder("sizes")
     (folder / "wide.txt").write_text("\n".join(lines) + "\n")
-    sizes = [(80, 25), (80, 24), (80, 50), (132, 50)]
+    steps = [("the first page", []), ("End", ["End"]), ("Right", ["Right"]), ("F1", ["F1"])]
+    small_steps = steps + [("F2", ["F2", "=AB"]), ("the search", ["Enter"]), ("F5", ["F5", "=0"]), ("Home", ["Enter"])]
+    sizes = {(80, 25): steps, (80, 24): steps, (80, 50): steps, (132, 50): steps, (40, 10): small_steps,
+             (20, 4): small_steps}
     sessions = {size: suite.session(["wide.txt"], columns=size[0], rows=size[1], cwd=folder) for size in sizes}
     for (columns, rows), session in sessions.items():
-        for what, keys in [("the first page", []), ("End", ["End"]), ("Right", ["Right"]), ("F1", ["F1"]),
-                           ("Esc", ["Escape"])]:
+        for what, keys in sizes[(columns, rows)] + [("Esc", ["Escape"])]:
             with suite.case(f"{columns}x{rows}: {what}"):
                 session.press(*keys)
                 session.expect(what)

@@ -4,8 +4,8 @@ C1 byte 9Bh), OSC, DCS, BEL, backspace and the bytes 80h to 9Fh, under a
 name holding escape sequences of its own, shows only as glyphs, the same
 cells as on the headless machine, and leaves the terminal's title, colours,
 modes and cursor as they were. In a pseudo-terminal of this script's own
-every control sequence pel writes, for two terminal types, is one that the
-terminal's description gives pel to send."""
+every control sequence pel writes is one that the terminal's description
+gives pel to send, for terminals of 256, 16 and 8 colours and none."""
 
 import os
 
@@ -50,7 +50,7 @@ with Suite() as suite:
         session.press("Escape")
         session.expect_end("Esc")
 
-    for term in ("xterm-256color", "tmux-256color"):
+    for term in ("xterm-256color", "tmux-256color", "xterm", "linux", "vt100"):
         with suite.case(f"{term}: every control sequence pel writes is its own"):
             allowed = allowed_items(term)
             run = PtyRun([str(suite.pel), hostile_name], folder, term=term)
