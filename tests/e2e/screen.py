@@ -59,11 +59,6 @@ BYTE_OF_GLYPH[" "] = 32
 BLANK_BYTES = {0, 32, 255}
 
 
-def glyph_text(data):
-    """Bytes as the PC shows them."""
-    return "".join(GLYPHS[b] for b in data)
-
-
 # ---------------------------------------------------------------------------
 # Colours. ANSI numbers red 1 and blue 4, the PC red 4 and blue 1.
 
@@ -131,7 +126,7 @@ class _Pen:
         fg = None if self.fg is None else pc_colour(self.fg | (8 if self.bold else 0))
         bg = None if self.bg is None else pc_colour(self.bg)
         if self.odd is not None:
-            fg = bg = "odd " + self.odd
+            fg, bg = f"foreground of {self.odd!r}", f"background of {self.odd!r}"
         return (bg, fg) if self.reverse else (fg, bg)
 
 
@@ -158,8 +153,9 @@ class Screen:
         return "".join("\ufffd" if b is None else GLYPHS[b] for b, _, _ in self.cells[row])
 
     def attribute(self, row, column):
+        """The PC attribute of a cell; None where the terminal's own colours are."""
         _, fg, bg = self.cells[row][column]
-        return (bg << 4) | fg
+        return (bg << 4) | fg if isinstance(fg, int) and isinstance(bg, int) else None
 
     def dump(self):
         return "\n".join(f"{r:2} |{self.text(r)}|" for r in range(self.rows))
@@ -319,7 +315,6 @@ class Pane:
             (self.out / "stdin").write_text(str(stdin))
         command = f"bash --norc --noprofile {shlex.quote(str(tmux.work / 'run.sh'))} {shlex.quote(str(self.out))}"
         tmux.run("new-session", "-d", "-s", self.name, "-x", str(columns), "-y", str(rows), "-c", str(cwd), command)
-        tmux.run("set-option", "-t", self.name, "status", "off")
 
     def display(self, formats):
         return self.tmux.run("display-message", "-p", "-t", self.name, formats).decode().rstrip("\n")
@@ -329,6 +324,7 @@ class Pane:
         columns, rows = map(int, size.split())
         text = self.tmux.run("capture-pane", "-p", "-e", "-N", "-t", self.name).decode("utf-8", errors="replace")
         cells = parse_capture(text, columns)[:rows]
+        cells += [[(32, None, None)] * columns for _ in range(rows - len(cells))]
         row, column, shown = map(int, cursor.split())
         return Screen(cells, (row, column, shown == 1))
 
@@ -423,10 +419,11 @@ class Suite:
             raise Failure(f"pel_headless_screen: {result.stderr.decode(errors='replace')}")
         return parse_headless(result.stdout.decode())
 
-    # The pane's own terminal type. It has no background colour erase, so
-    # every cell pel paints is a cell of its own that the capture shows
-    # with its colours; tmux leaves erased cells out of a capture.
     def session(self, args, columns=80, rows=25, cwd=None, term="tmux-256color", stdin=None, prefix=()):
+        """pel started in a new pane. The terminal type is the pane's own:
+        it has no background colour erase, so every cell pel paints is a
+        cell of its own, which the capture shows with its colours (tmux
+        leaves erased cells out of a capture)."""
         return Session(self, args, columns, rows, cwd or self.work, term, stdin, prefix)
 
 
@@ -460,8 +457,7 @@ class Session:
             # all, so that a change they wrongly make is seen.
             time.sleep(0.3)
         self.shown = want
-        got = wait_until(lambda: not differences(want, self.pane.capture()) and True, timeout)
-        if not got:
+        if not wait_until(lambda: not differences(want, self.pane.capture()), timeout):
             problems = differences(want, self.pane.capture())
             if problems:
                 raise Failure(f"{what}: the pane differs from the headless screen after {self.keys}:\n"
@@ -490,9 +486,9 @@ class Session:
         settings as they were, the text it ended with left on the normal
         screen and nothing else of it, and the pane's state untouched."""
         want = want or self.want()
-        status = wait_until(lambda: self.pane.status() is not None, timeout) and self.pane.status()
-        if status is None or status is False:
+        if not wait_until(lambda: self.pane.status() is not None, timeout):
             raise Failure(f"{what}: pel has not ended; the pane shows:\n{self.pane.capture().dump()}")
+        status = self.pane.status()
         problems = []
         if f"ended {status}" != want.state:
             problems.append(f"exit status {status}, the headless program {want.state}")
@@ -500,9 +496,9 @@ class Session:
             problems.append("the terminal's line settings changed")
         left = [want.text(r).rstrip() for r in range(want.rows) if want.text(r).strip()]
         expected_lines = left + ["pel ended"]
-        got = wait_until(lambda: self._lines_shown(len(expected_lines)) == expected_lines, 5) or None
+        ended_right = wait_until(lambda: self._lines_shown(len(expected_lines)) == expected_lines, 5)
         shown = self.pane.capture()
-        if got is None:
+        if not ended_right:
             problems.append(f"the pane should show {expected_lines} and then nothing; it shows:\n{shown.dump()}")
         else:
             marker = shown.cells[len(left)]
@@ -537,16 +533,13 @@ def set_window_size(fd, columns, rows):
 class PtyRun:
     """pel with a new pseudo-terminal as its controlling terminal."""
 
-    def __init__(self, argv, cwd, term="xterm-256color", columns=80, rows=25, stdin=None):
+    def __init__(self, argv, cwd, term="xterm-256color", columns=80, rows=25):
         self.master, self.slave = os.openpty()
         set_window_size(self.slave, columns, rows)
         self.settings_before = termios.tcgetattr(self.slave)
         env = dict(os.environ, TERM=term, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         # setsid makes the terminal on its standard input the controlling one.
-        command = ["setsid", "-c", *argv]
-        if stdin is not None:
-            command = ["setsid", "-c", "sh", "-c", 'exec "$@" <"$0"', str(stdin), *argv]
-        self.process = subprocess.Popen(command, cwd=cwd, env=env, stdin=self.slave, stdout=self.slave,
+        self.process = subprocess.Popen(["setsid", "-c", *argv], cwd=cwd, env=env, stdin=self.slave, stdout=self.slave,
                                         stderr=self.slave)
         self.data = bytearray()
         self.lock = threading.Lock()
