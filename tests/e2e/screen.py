@@ -533,11 +533,11 @@ def set_window_size(fd, columns, rows):
 class PtyRun:
     """pel with a new pseudo-terminal as its controlling terminal."""
 
-    def __init__(self, argv, cwd, term="xterm-256color", columns=80, rows=25):
+    def __init__(self, argv, cwd, term="xterm-256color", columns=80, rows=25, locale="C.UTF-8"):
         self.master, self.slave = os.openpty()
         set_window_size(self.slave, columns, rows)
         self.settings_before = termios.tcgetattr(self.slave)
-        env = dict(os.environ, TERM=term, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env = dict(os.environ, TERM=term, LANG=locale, LC_ALL=locale)
         # setsid makes the terminal on its standard input the controlling one.
         self.process = subprocess.Popen(["setsid", "-c", *argv], cwd=cwd, env=env, stdin=self.slave, stdout=self.slave,
                                         stderr=self.slave)

@@ -5,7 +5,8 @@ name holding escape sequences of its own, shows only as glyphs, the same
 cells as on the headless machine, and leaves the terminal's title, colours,
 modes and cursor as they were. In a pseudo-terminal of this script's own
 every control sequence pel writes is one that the terminal's description
-gives pel to send, for terminals of 256, 16 and 8 colours and none."""
+gives pel to send, for terminals of 256, 16 and 8 colours and none, and
+in a locale without UTF-8."""
 
 import os
 
@@ -50,10 +51,13 @@ with Suite() as suite:
         session.press("Escape")
         session.expect_end("Esc")
 
-    for term in ("xterm-256color", "tmux-256color", "xterm", "linux", "vt100"):
-        with suite.case(f"{term}: every control sequence pel writes is its own"):
+    # The C locale has no UTF-8: glyphs become ASCII stand-ins, and typed
+    # bytes are taken one by one.
+    for term, locale in [("xterm-256color", "C.UTF-8"), ("tmux-256color", "C.UTF-8"), ("xterm", "C.UTF-8"),
+                         ("linux", "C.UTF-8"), ("vt100", "C.UTF-8"), ("xterm-256color", "C")]:
+        with suite.case(f"{term} in the {locale} locale: every control sequence pel writes is its own"):
             allowed = allowed_items(term)
-            run = PtyRun([str(suite.pel), hostile_name], folder, term=term)
+            run = PtyRun([str(suite.pel), hostile_name], folder, term=term, locale=locale)
             try:
                 run.wait_for("F1: Hel".encode())
                 run.quiet()
