@@ -249,6 +249,12 @@ _RUNNER = r"""
 # Runs one command as a user's shell would: the line settings noted before
 # and after, the exit status kept, and a line written when it has ended.
 out=$1
+work=${out%/*}
+# Should the harness be killed outright, its tmux server and its work folder
+# go with it.
+harness=$(<"$work/harness-pid")
+socket=${TMUX%%,*} server=${TMUX#*,} server=${server%%,*}
+(while kill -0 "$harness"; do sleep 1; done; rm -rf "$work" "$socket"; kill "$server") >/dev/null 2>&1 </dev/null &
 mapfile -d '' -t command <"$out/command"
 export TERM=$(<"$out/term")
 printf '\e]2;%s\e\\' "before pel"
@@ -281,6 +287,7 @@ class Tmux:
         self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.env.pop("TMUX", None)
         (work / "run.sh").write_text(_RUNNER)
+        (work / "harness-pid").write_text(str(os.getpid()))
 
     def run(self, *args, check=True):
         result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args], env=self.env,
