@@ -254,7 +254,14 @@ work=${out%/*}
 # go with it.
 harness=$(<"$work/harness-pid")
 socket=${TMUX%%,*} server=${TMUX#*,} server=${server%%,*}
-(while kill -0 "$harness"; do sleep 1; done; rm -rf "$work" "$socket"; kill "$server") >/dev/null 2>&1 </dev/null &
+(
+    while kill -0 "$harness"; do sleep 1; done
+    if [[ -S $socket ]]; then
+        rm -f "$socket"
+        kill "$server"
+    fi
+    rm -rf "$work"
+) >/dev/null 2>&1 </dev/null &
 mapfile -d '' -t command <"$out/command"
 export TERM=$(<"$out/term")
 printf '\e]2;%s\e\\' "before pel"
