@@ -2,8 +2,8 @@
 against the headless machine's: 16000 lines load whole; the 16001st line
 raises the "File too big" notice, a key closes it and 16000 lines can be
 viewed; /dev/zero, which never ends and has no size, is too big after 1 GiB;
-a sparse file of 5 GiB is read to its end, its byte counts cut at the end of
-the status row."""
+a sparse file of 5 GiB, whose byte counts need more than 32 bits, is read
+to its end."""
 
 import os
 from pathlib import Path
