@@ -257,7 +257,13 @@ TEST(NavigationScreen, RightThenLeftShowsCharacterSixtyAndBack) {
     for (const int columns : {80, 132}) {
         SCOPED_TRACE(columns);
         fresh_session(columns, 25);
-        open_document(write_document("nav_wide.txt", long_line + "\n" + sixty + "\n" + sixty_one + "\n"));
+        std::string text = long_line;
+        for (const std::string* line : {&sixty, &sixty_one}) {
+            text += "\n";
+            text += *line;
+        }
+        text += "\n";
+        open_document(write_document("nav_wide.txt", text));
         const auto width = static_cast<std::size_t>(columns);
         ASSERT_EQ(row_text(2), padded(long_line.substr(0, width), width));
         const std::vector<uint16_t> unshifted = all_cells();
@@ -359,7 +365,7 @@ TEST(NavigationScreen, OneLineKeysHighlightAgainWithoutMoving) {
         for (const Step& step : c.start) {
             run(step);
         }
-        std::strcpy(search.search_text.data(), "line 1");
+        std::snprintf(search.search_text.data(), search.search_text.size(), "%s", "line 1");
         search.search_active = 1;
         for (int column = 0; column < 6; ++column) {
             set_attr(2, column, static_cast<uint8_t>(colours.text_attr));
