@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cwchar>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include "platform/pc.h"
 #include "platform/terminal_keys.h"
@@ -71,11 +72,37 @@ void TerminalPresenter::teach_keys() {
 // One keystroke from the terminal into the type-ahead buffer. False when
 // none was there (without waiting) or the wait was interrupted.
 //
-// An ESC is the Esc key only when nothing follows it within the escape
-// delay: a key's sequence may reach us in more than one read (a slow line,
-// a remote session), and an arrow taken for Esc would end the viewer.
+// A terminal sends the bytes of one key together, so an ESC that arrives
+// with nothing behind it is the Esc key, taken at once rather than after
+// the escape delay in which curses waits for the rest of a sequence. To see
+// what arrived, the wait for a key is done here.
 bool TerminalPresenter::take_keystroke(bool wait) {
-    set_escdelay(escape_delay_ms);
+    int waiting = bytes_waiting();
+    if (wait && waiting == 0) {
+        if (take_input(false, escape_delay_ms)) {
+            return true; // bytes curses took in earlier come first
+        }
+        if (!await_input()) {
+            return false;
+        }
+        waiting = bytes_waiting();
+    }
+    return take_input(wait, waiting == 1 ? 0 : escape_delay_ms);
+}
+
+int TerminalPresenter::bytes_waiting() const {
+    int count = 0;
+    return ::ioctl(fileno(input_), FIONREAD, &count) == 0 ? count : 0;
+}
+
+// False when a signal (a resize) ended the wait; the caller asks again.
+bool TerminalPresenter::await_input() const {
+    pollfd tty{.fd = fileno(input_), .events = POLLIN, .revents = 0};
+    return ::poll(&tty, 1, -1) >= 0 || errno != EINTR;
+}
+
+bool TerminalPresenter::take_input(bool wait, int escape_delay) {
+    set_escdelay(escape_delay);
     wtimeout(stdscr, wait ? -1 : 0);
     wint_t key = 0;
     errno = 0;

@@ -51,6 +51,9 @@ class TerminalPresenter : public Presenter {
     int next_input(wint_t& key);
     bool hung_up() const;
     bool take_keystroke(bool wait);
+    int bytes_waiting() const;
+    bool await_input() const;
+    bool take_input(bool wait, int escape_delay);
     void take_escape();
     void push(std::optional<uint16_t> key);
     std::optional<uint16_t> decode(int curses_key) const;
