@@ -22,14 +22,6 @@ void paint_rows() {
     }
 }
 
-void expect_cursor(int16_t row, int16_t column) {
-    int16_t r = -1;
-    int16_t c = -1;
-    get_cursor(r, c);
-    EXPECT_EQ(r, row);
-    EXPECT_EQ(c, column);
-}
-
 TEST(ClearScreen, BlanksEveryCellInLightGreyAndHomesTheCursor) {
     const struct { int columns, rows; } sizes[] = {{80, 25}, {132, 50}, {80, 24}};
     for (const auto& s : sizes) {

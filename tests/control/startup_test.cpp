@@ -52,14 +52,6 @@ void start_with_shape(int columns, int rows) {
 
 uint16_t cursor_shape() { return peek16(bda_segment, bda_cursor_shape); }
 
-void expect_cursor(int16_t row, int16_t column) {
-    int16_t r = -1;
-    int16_t c = -1;
-    get_cursor(r, c);
-    EXPECT_EQ(r, row);
-    EXPECT_EQ(c, column);
-}
-
 void expect_row_attr(int row, uint8_t attr) {
     for (int column = 0; column < screen_columns(); ++column) {
         ASSERT_EQ(attr_at(row, column), attr) << "row " << row << " column " << column;

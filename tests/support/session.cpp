@@ -1,6 +1,8 @@
 // The shared helpers of the tests.
 #include "tests/support/session.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -91,4 +93,12 @@ bool nothing_beside_the_screen() {
         }
     }
     return true;
+}
+
+void expect_cursor(int16_t row, int16_t column) {
+    int16_t r = -1;
+    int16_t c = -1;
+    get_cursor(r, c);
+    EXPECT_EQ(r, row);
+    EXPECT_EQ(c, column);
 }

@@ -35,3 +35,5 @@ std::vector<uint16_t> all_cells();
 // Video memory from B000:0000 to the end of the B800 segment, apart from
 // the screen itself, still holds the zeros of the reset.
 bool nothing_beside_the_screen();
+// The cursor is at (row, column), as the video BIOS tells it.
+void expect_cursor(int16_t row, int16_t column);
