@@ -64,11 +64,7 @@ TEST(Cursor, GoesWhereItIsSetAndReadsBackZeroExtended) {
         SCOPED_TRACE(testing::Message() << p.row << "," << p.column);
         fresh_session(132, 50);
         set_cursor(p.row, p.column);
-        int16_t row = -1;
-        int16_t column = -1;
-        get_cursor(row, column);
-        EXPECT_EQ(row, p.row);
-        EXPECT_EQ(column, p.column);
+        expect_cursor(p.row, p.column);
     }
 }
 

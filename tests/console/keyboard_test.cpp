@@ -30,11 +30,7 @@ TEST(ReadKey, GivesTheScanCodesInTypedOrderAndDropsTheCharacterCode) {
         EXPECT_EQ(read_key(), k.scan_code);
     }
     EXPECT_EQ(headless().waits, 0);
-    int16_t row = -1;
-    int16_t column = -1;
-    get_cursor(row, column);
-    EXPECT_EQ(row, 4);
-    EXPECT_EQ(column, 4);
+    expect_cursor(4, 4);
 }
 
 TEST(ReadKey, WaitsWhenNothingIsTyped) {

@@ -251,11 +251,7 @@ TEST(ConsoleWrite, WritesAtTheCursorKeepingEachCellsAttribute) {
 
     EXPECT_EQ(video_cell(3, 4), 0x4E61);
     EXPECT_EQ(video_cell(3, 5), 0x0262);
-    int16_t row = -1;
-    int16_t column = -1;
-    get_cursor(row, column);
-    EXPECT_EQ(row, 3);
-    EXPECT_EQ(column, 6);
+    expect_cursor(3, 6);
 }
 
 } // namespace

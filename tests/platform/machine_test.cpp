@@ -64,11 +64,7 @@ TEST(Machine, ConsoleOutputWrapsAtTheRowsEndAndStaysOnTheBottomRow) {
     console_write("cd");
     EXPECT_EQ(char_at(24, 79), 'c');
     EXPECT_EQ(char_at(24, 0), 'd');
-    int16_t row = -1;
-    int16_t column = -1;
-    get_cursor(row, column);
-    EXPECT_EQ(row, 24);
-    EXPECT_EQ(column, 1);
+    expect_cursor(24, 1);
     EXPECT_TRUE(nothing_beside_the_screen());
 }
 
@@ -79,11 +75,7 @@ TEST(Machine, EnterOnTheBottomRowGoesToItsStart) {
     type_text("ok\r");
     std::array<uint8_t, 16> buffer{};
     EXPECT_EQ(dos_read_standard_input(buffer.data(), 16), 4);
-    int16_t row = -1;
-    int16_t column = -1;
-    get_cursor(row, column);
-    EXPECT_EQ(row, 24);
-    EXPECT_EQ(column, 0);
+    expect_cursor(24, 0);
 }
 
 TEST(Machine, ATypedLineLongerThanTheReadWaitsForTheNextRead) {
