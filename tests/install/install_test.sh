@@ -25,7 +25,11 @@ contents=$(dpkg-deb --contents "${debs[0]}" | awk '{print $NF}')
 for file in ./usr/bin/pel ./usr/share/man/man1/pel.1; do
     grep -qx "$file" <<<"$contents" || fail "the package lacks $file"
 done
+# pel is linked statically, so the package needs no shared library; the
+# terminal descriptions come from an essential package.
+needed=$(readelf -d "$work/prefix/bin/pel" | grep NEEDED || true)
+[[ -z $needed ]] || fail "the installed pel needs shared libraries: $needed"
 depends=$(dpkg-deb --field "${debs[0]}" Depends)
-grep -q libncursesw <<<"$depends" || fail "the package does not depend on ncursesw: '$depends'"
+[[ -z $depends ]] || fail "the package depends on '$depends'"
 
 ((failures == 0))
