@@ -75,6 +75,13 @@ bool TerminalPresenter::start() {
     meta(stdscr, TRUE);
     idlok(stdscr, TRUE);
     scrollok(stdscr, FALSE);
+    // An update goes out whole, in one write. The library looks for typed
+    // keys every few rows, sending what it has each time; and until the
+    // screen has once been left and resumed it takes itself to be driven
+    // cursor move by cursor move, and sends what it has after every move.
+    typeahead(-1);
+    endwin();
+    wrefresh(stdscr);
     choose_glyphs();
     choose_colours();
     teach_keys();
