@@ -25,10 +25,16 @@ cchar_t TerminalPresenter::cell_character(uint16_t cell) {
 
 // Every cell that differs from the shadow goes into the curses screen, row
 // by row in runs, and one refresh sends what changed. Only what fits on the
-// terminal as it is now is written.
+// terminal as it is now is written. Video memory is read in one copy: cell
+// by cell, the geometry would be worked out from the BIOS data anew for
+// each of them.
 void TerminalPresenter::present() {
+    const int width = screen_columns();
     const int rows = std::min(screen_rows(), LINES);
-    const int columns = std::min(screen_columns(), COLS);
+    const int columns = std::min(width, COLS);
+    const auto cells = static_cast<size_t>(screen_rows()) * static_cast<size_t>(width);
+    std::vector<uint8_t> bytes(cells * 2);
+    copy_from_video(screen_segment(), bytes.data(), static_cast<int>(bytes.size()));
     std::vector<cchar_t> run;
     int run_start = 0;
     for (int row = 0; row < rows; ++row) {
@@ -39,8 +45,9 @@ void TerminalPresenter::present() {
             }
         };
         for (int column = 0; column < columns; ++column) {
-            uint32_t& known = shadow_[static_cast<size_t>(row) * static_cast<size_t>(screen_columns()) + column];
-            const uint16_t cell = video_cell(row, column);
+            const size_t at = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
+            uint32_t& known = shadow_[at];
+            const uint16_t cell = word(bytes[2 * at + 1], bytes[2 * at]);
             if (known == cell) {
                 send_run();
                 continue;
