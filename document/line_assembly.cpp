@@ -1,15 +1,23 @@
-// The per-byte rules of loading and the completion of lines. The line being
-// assembled is in `line_buffer` with its length in `loader.line_pos`.
+// The per-byte rules of loading and the completion of lines. A line that
+// needs a rule (a TAB, a dropped byte, a CR before the wrap position that
+// is not part of CR LF, a chunk boundary) is assembled in `line_buffer`
+// with its length in `loader.line_pos`.
 //
-// Runs of bytes that are all shown (text) or all dropped (control bytes)
-// are taken sixteen at a time; every other byte goes through the rules one
-// by one, and both ways give the same lines.
+// Most lines of ordinary text need none: shown bytes up to an LF, a CR LF
+// or the wrap. Such a line goes from the chunk straight into its storage.
+// Runs of shown bytes and runs of dropped bytes are found sixteen bytes at
+// a time; every other byte goes through the rules one by one, and all ways
+// give the same lines.
 #include "document/line_assembly.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "control/state.h"
 #include "document/line_table.h"
@@ -20,55 +28,108 @@
 namespace {
 
 constexpr int wrap_position = 131;
+// The longest line that no rule but the wrap has shaped: 131 shown bytes
+// and the shown byte that fills the line.
+constexpr int full_line = wrap_position + 1;
 constexpr uint8_t tab = 9;
 constexpr uint8_t line_end = 10;
+constexpr uint8_t carriage_return = 13;
 constexpr uint8_t tab_marker = 255;
+constexpr std::ptrdiff_t block_size = 16;
 
-// Sixteen bytes at once, in the compiler's portable vectors. A comparison
-// gives a mask: every byte 0xFF where it holds, 0 where not.
-typedef uint8_t Block __attribute__((vector_size(16)));
-typedef int8_t Mask __attribute__((vector_size(16)));
-constexpr int block_size = sizeof(Block);
-constexpr std::ptrdiff_t block_stride = block_size;
+bool shown(uint8_t b) { return b >= 32 && b != 127; }
+bool dropped(uint8_t b) { return !shown(b) && b != tab && b != line_end; }
 
-Block block_at(const uint8_t* p) {
-    Block block;
-    std::memcpy(&block, p, sizeof block);
-    return block;
+#if defined(__SSE2__)
+
+__m128i block_at(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// The control bytes and 127 among the sixteen bytes at `p`, one bit a byte.
+uint32_t unshown_bits(const uint8_t* p) {
+    const __m128i block = block_at(p);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block);
+    const __m128i del = _mm_cmpeq_epi8(block, _mm_set1_epi8(127));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(control, del)));
 }
 
-bool none(Mask mask) {
-    uint64_t halves[2];
-    std::memcpy(halves, &mask, sizeof halves);
-    return (halves[0] | halves[1]) == 0;
+// The bytes that are not dropped: shown ones, TAB and LF.
+uint32_t kept_bits(const uint8_t* p) {
+    const __m128i block = block_at(p);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block);
+    const __m128i del = _mm_cmpeq_epi8(block, _mm_set1_epi8(127));
+    const __m128i tab_or_end =
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(tab)), _mm_cmpeq_epi8(block, _mm_set1_epi8(line_end)));
+    const __m128i gone = _mm_andnot_si128(tab_or_end, _mm_or_si128(control, del));
+    return static_cast<uint32_t>(_mm_movemask_epi8(gone)) ^ 0xFFFFu;
 }
 
-// The index of the first byte that the mask holds for, or 16.
-int first_of(Mask mask) {
-    uint64_t halves[2];
-    std::memcpy(halves, &mask, sizeof halves);
-    for (int half = 0; half < 2; ++half) {
-        const uint64_t bits = halves[half];
+#else
+
+uint32_t unshown_bits(const uint8_t* p) {
+    uint32_t bits = 0;
+    for (int i = 0; i < block_size; ++i) {
+        bits |= static_cast<uint32_t>(!shown(p[i])) << i;
+    }
+    return bits;
+}
+
+uint32_t kept_bits(const uint8_t* p) {
+    uint32_t bits = 0;
+    for (int i = 0; i < block_size; ++i) {
+        bits |= static_cast<uint32_t>(!dropped(p[i])) << i;
+    }
+    return bits;
+}
+
+#endif
+
+// How many bytes from `p` on are shown, counting no further than `limit`
+// nor than `end`. Two blocks go to a test, since a line is long enough for
+// several.
+int shown_run(const uint8_t* p, const uint8_t* end, int limit) {
+    const std::ptrdiff_t available = end - p;
+    const int most = static_cast<int>(std::min<std::ptrdiff_t>(limit, available));
+    int i = 0;
+    for (; i < most && available - i >= 2 * block_size; i += 2 * block_size) {
+        const uint32_t bits = unshown_bits(p + i) | unshown_bits(p + i + block_size) << block_size;
         if (bits != 0) {
-            const int skipped =
-                std::endian::native == std::endian::little ? std::countr_zero(bits) : std::countl_zero(bits);
-            return half * 8 + skipped / 8;
+            return std::min(i + std::countr_zero(bits), most);
         }
     }
-    return block_size;
+    while (i < most && shown(p[i])) {
+        ++i;
+    }
+    return std::min(i, most);
 }
 
-// The line is complete: it goes into the table, or the notice comes.
-void complete_line(int length) {
-    line_buffer[static_cast<std::size_t>(length)] = '\0';
-    loader.line_pos = 0;
-    const auto bytes = static_cast<std::size_t>(length) + 1;
-    char* storage = line_table.lines_stored < max_lines ? allocate_line_storage(bytes) : nullptr;
+// The first byte from `p` on that is not dropped, or `end`. Long runs go
+// four blocks to a test.
+const uint8_t* skip_dropped(const uint8_t* p, const uint8_t* end) {
+    while (end - p >= 4 * block_size) {
+        const uint32_t bits = kept_bits(p) | kept_bits(p + block_size) << block_size;
+        const uint32_t more = kept_bits(p + 2 * block_size) | kept_bits(p + 3 * block_size) << block_size;
+        if ((bits | more) != 0) {
+            return p + (bits != 0 ? std::countr_zero(bits) : 2 * block_size + std::countr_zero(more));
+        }
+        p += 4 * block_size;
+    }
+    while (p != end && dropped(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+// Stores a complete line of `length` characters from `text`, or brings up
+// the notice when the table is full or memory has run out.
+void store_line(const char* text, int length) {
+    const auto size = static_cast<std::size_t>(length);
+    char* storage = line_table.lines_stored < max_lines ? allocate_line_storage(size + 1) : nullptr;
     if (storage == nullptr) {
         show_too_big_notice();
         return;
     }
-    std::memcpy(storage, line_buffer.data(), bytes);
+    std::memcpy(storage, text, size);
+    storage[size] = '\0';
     line_table.lines[static_cast<std::size_t>(line_table.line_count)] = storage;
     ++line_table.lines_stored;
     ++line_table.line_count;
@@ -77,6 +138,12 @@ void complete_line(int length) {
         loader.first_page_shown = 1;
         draw_page();
     }
+}
+
+// The line assembled in the buffer is complete.
+void complete_line(int length) {
+    line_buffer[static_cast<std::size_t>(length)] = '\0';
+    store_line(line_buffer.data(), length);
 }
 
 // The rules for one byte on a line of `length` characters; true when the
@@ -96,64 +163,37 @@ bool take_byte(uint8_t b, int& length) {
         }
         return true;
     }
-    if (b >= 32 && b != 127) {
+    if (shown(b)) {
         line[length++] = static_cast<char>(b);
     }
     return b == line_end;
 }
 
-// Blocks whose bytes are all shown, while the line has room for them. The
-// stride is fixed, so that the next block is read while this one is tested.
-void copy_shown_blocks(const uint8_t*& p, const uint8_t* end, int& length) {
-    while (length <= wrap_position - block_size && end - p >= block_size) {
-        const Block block = block_at(p);
-        if (!none((block < 32) | (block == 127))) {
-            return;
-        }
-        std::memcpy(line_buffer.data() + length, p, block_size);
-        length += block_size;
-        p += block_size;
+// A line starts at `p`. When it ends within the chunk by the wrap, an LF or
+// a CR LF, with only shown bytes before, it is stored from the chunk and
+// `p` moves past it: true. Otherwise its shown bytes go into the buffer
+// and `p` stops at the byte that needs a rule, or at `end`.
+bool take_plain_line(const uint8_t*& p, const uint8_t* end, int& length) {
+    const int run = shown_run(p, end, full_line);
+    const std::ptrdiff_t after = end - p - run;
+    int ending = -1;
+    if (run == full_line) {
+        ending = 0;
+    } else if (after >= 1 && p[run] == line_end) {
+        ending = 1;
+    } else if (run < wrap_position && after >= 2 && p[run] == carriage_return && p[run + 1] == line_end) {
+        ending = 2;
     }
-}
-
-Mask kept_in(const uint8_t* p) {
-    const Block block = block_at(p);
-    return ((block >= 32) & (block != 127)) | (block == tab) | (block == line_end);
-}
-
-// Blocks whose bytes are all dropped: control bytes but TAB and LF, and
-// 127. Long runs go four blocks to a test.
-void skip_dropped_blocks(const uint8_t*& p, const uint8_t* end) {
-    while (end - p >= 4 * block_stride && none(kept_in(p) | kept_in(p + block_stride) | kept_in(p + 2 * block_stride) |
-                                               kept_in(p + 3 * block_stride))) {
-        p += 4 * block_stride;
+    if (ending < 0) {
+        std::memcpy(line_buffer.data(), p, static_cast<std::size_t>(run));
+        length = run;
+        p += run;
+        return false;
     }
-    while (end - p >= block_size && none(kept_in(p))) {
-        p += block_size;
-    }
-}
-
-// The run of shown or of dropped bytes that ends inside the next block.
-void take_run_in_block(const uint8_t*& p, const uint8_t* end, int& length) {
-    if (end - p < block_size) {
-        return;
-    }
-    const Block block = block_at(p);
-    const Mask hidden = (block < 32) | (block == 127);
-    const int shown_run = std::min(first_of(hidden), wrap_position - length);
-    if (shown_run > 0) {
-        // The whole block goes in while the buffer has room for it; what
-        // lies past the run is overwritten or never shown.
-        if (length + block_size <= static_cast<int>(line_buffer.size())) {
-            std::memcpy(line_buffer.data() + length, p, block_size);
-        } else {
-            std::copy(p, p + shown_run, line_buffer.data() + length);
-        }
-        length += shown_run;
-        p += shown_run;
-        return;
-    }
-    p += first_of(~hidden | (block == tab) | (block == line_end));
+    const auto* text = reinterpret_cast<const char*>(p);
+    p += run + ending;
+    store_line(text, run);
+    return true;
 }
 
 } // namespace
@@ -164,23 +204,36 @@ void take_bytes(const uint8_t* bytes, std::size_t count) {
     const uint8_t* ended_after = nullptr;
     int length = loader.line_pos;
     while (p != end) {
+        if (length == 0) {
+            if (take_plain_line(p, end, length)) {
+                ended_after = p;
+                if (loader.load_stopped != 0) {
+                    loader.line_pos = 0;
+                    return;
+                }
+                continue;
+            }
+        } else if (length < wrap_position) {
+            const int run = shown_run(p, end, wrap_position - length);
+            std::memcpy(line_buffer.data() + length, p, static_cast<std::size_t>(run));
+            length += run;
+            p += run;
+        }
+        if (p == end) {
+            break;
+        }
         // A full line takes no more runs: its next byte ends it, even a
         // byte that would otherwise be dropped.
-        if (length < wrap_position) {
-            copy_shown_blocks(p, end, length);
-            if (length < wrap_position) {
-                skip_dropped_blocks(p, end);
-                take_run_in_block(p, end, length);
-            }
-            if (p == end) {
-                break;
-            }
+        if (length < wrap_position && dropped(*p)) {
+            p = skip_dropped(p, end);
+            continue;
         }
         if (take_byte(*p++, length)) {
             complete_line(length);
             length = 0;
             ended_after = p;
             if (loader.load_stopped != 0) {
+                loader.line_pos = 0;
                 return;
             }
         }
@@ -194,11 +247,14 @@ void take_bytes(const uint8_t* bytes, std::size_t count) {
 void take_last_byte(uint8_t byte) {
     int length = loader.line_pos;
     take_byte(byte, length);
+    loader.line_pos = 0;
     complete_line(length);
 }
 
 void finish_unended_line() {
     if (loader.bytes_taken > 0 && !loader.last_byte_ended_line) {
-        complete_line(loader.line_pos);
+        const int length = loader.line_pos;
+        loader.line_pos = 0;
+        complete_line(length);
     }
 }
