@@ -4,8 +4,8 @@
 #include "document/loader.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
+#include <cstddef>
+#include <cstring>
 
 #include "console/console.h"
 #include "control/state.h"
@@ -20,20 +20,58 @@ namespace {
 
 constexpr int16_t progress_column = 5;
 
+// `count` in decimal, right-aligned in seven places; a larger count takes
+// the places it needs.
+char* put_count(char* out, uint64_t count) {
+    constexpr int places = 7;
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + count % 10);
+        count /= 10;
+    } while (count != 0);
+    for (int i = n; i < places; ++i) {
+        *out++ = ' ';
+    }
+    while (n > 0) {
+        *out++ = digits[--n];
+    }
+    return out;
+}
+
+char* put_text(char* out, const char* text) { return std::copy_n(text, std::strlen(text), out); }
+
+// The progress line goes into `format_buffer`, cut to the buffer and to the
+// row. Only the characters from the first one that differs from the line
+// written before are written again: from one chunk to the next just the
+// count of bytes read changes, and the screen ends up the same.
 void show_progress() {
-    std::snprintf(format_buffer.data(), format_buffer.size(), "PEL 1.0  %s  %7" PRIu64 " bytes of %7" PRIu64 " read.",
-                  program_notice, loader.bytes_read, loader.read_total);
+    // Room for both counts at their widest.
+    char text[128];
+    char* out = put_text(text, "PEL 1.0  ");
+    out = put_text(out, program_notice);
+    out = put_text(out, "  ");
+    out = put_count(out, loader.bytes_read);
+    out = put_text(out, " bytes of ");
+    out = put_count(out, loader.read_total);
+    out = put_text(out, " read.");
     // Counts of more than seven digits make the line longer; it is cut at
     // the end of its row rather than run onto the next.
     const int room = screen.columns - progress_column;
     if (room <= 0) {
         return;
     }
-    if (room < static_cast<int>(format_buffer.size())) {
-        format_buffer[static_cast<std::size_t>(room)] = '\0';
+    const auto kept =
+        std::min({static_cast<std::size_t>(out - text), format_buffer.size() - 1, static_cast<std::size_t>(room)});
+    std::memcpy(format_buffer.data(), text, kept);
+    format_buffer[kept] = '\0';
+    std::size_t same = 0;
+    while (same < kept && format_buffer[same] == loader.progress_shown[same]) {
+        ++same;
     }
-    set_cursor(screen.last_row, progress_column);
-    write_text(screen.use_bios, colours.status_attr, format_buffer.data());
+    std::memcpy(loader.progress_shown.data(), format_buffer.data(), kept + 1);
+    set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(same)));
+    write_text(screen.use_bios, colours.status_attr, format_buffer.data() + same);
 }
 
 // The bytes of a chunk that belong to the document: all of them, or those
@@ -69,6 +107,7 @@ void load_document(int handle) {
     loader.file_length = loader.length_known ? static_cast<uint64_t>(size) : 0;
     loader.read_total = loader.file_length + 1;
     loader.bytes_taken = 0;
+    loader.progress_shown.fill('\0');
     scroll_window(2, 0, static_cast<int16_t>(screen.last_row - 1), static_cast<int16_t>(screen.columns - 1), 0,
                   scroll_up, colours.text_attr);
 

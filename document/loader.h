@@ -28,6 +28,9 @@ struct Loader {
     // Whether the byte examined last completed a line, so that an input
     // that ends before its size says lets its last byte complete its line.
     bool last_byte_ended_line = true;
+    // The progress line as last written on the status row, which nothing
+    // else writes to while loading.
+    std::array<char, 80> progress_shown{};
 };
 
 extern Loader loader;

@@ -20,6 +20,7 @@
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/headless.h"
+#include "platform/headless_displays.h"
 #include "platform/pc.h"
 #include "tests/support/session.h"
 #include "tests/support/watching_presenter.h"
@@ -100,6 +101,31 @@ TEST(ProgressLine, ShowsBytesReadOfTheSizePlusOneAfterEachChunk) {
         for (int column = 0; column < 80; ++column) {
             EXPECT_EQ(attr_at(24, column), colours.status_attr) << "column " << column;
         }
+    }
+}
+
+// Each chunk's progress line stands whole on the row, whichever way text is
+// written, and the cursor is behind it, although only what changed since
+// the line before need be written again.
+TEST(ProgressLine, IsWholeAfterEachChunkThroughVideoMemoryAndTheBios) {
+    for (const Display display : {Display::vga_colour, Display::cga}) {
+        SCOPED_TRACE(display == Display::cga ? "video BIOS" : "video memory");
+        fresh_session();
+        headless_display(display);
+        std::vector<std::string> rows;
+        watch_each_line([&rows](int) {
+            if (rows.empty() || rows.back() != status_row()) {
+                rows.push_back(status_row());
+                expect_cursor(24, 78);
+            }
+        });
+        open_document(write_document("progress.txt", hundred_byte_lines(1001)));
+
+        ASSERT_EQ(rows.size(), 11U);
+        EXPECT_EQ(screen.use_bios, display == Display::cga ? 1 : 0);
+        EXPECT_EQ(rows[0], progress_row("  10000 bytes of  100101 read."));
+        EXPECT_EQ(rows[9], progress_row(" 100000 bytes of  100101 read."));
+        EXPECT_EQ(rows[10], progress_row(" 100100 bytes of  100101 read."));
     }
 }
 
