@@ -42,9 +42,10 @@ char* put_count(char* out, uint64_t count) {
 char* put_text(char* out, const char* text) { return std::copy_n(text, std::strlen(text), out); }
 
 // The progress line goes into `format_buffer`, cut to the buffer and to the
-// row. Only the characters from the first one that differs from the line
-// written before are written again: from one chunk to the next just the
-// count of bytes read changes, and the screen ends up the same.
+// row. Only the characters that differ from the line written before are
+// written again, and the cursor is then put where writing the whole line
+// leaves it: from one chunk to the next just a digit or two of the count
+// of bytes read change, and the screen ends up the same.
 void show_progress() {
     // Room for both counts at their widest.
     char text[128];
@@ -65,13 +66,23 @@ void show_progress() {
         std::min({static_cast<std::size_t>(out - text), format_buffer.size() - 1, static_cast<std::size_t>(room)});
     std::memcpy(format_buffer.data(), text, kept);
     format_buffer[kept] = '\0';
-    std::size_t same = 0;
-    while (same < kept && format_buffer[same] == loader.progress_shown[same]) {
-        ++same;
+    std::array<char, 80>& shown = loader.progress_shown;
+    const std::size_t shown_length = std::strlen(shown.data());
+    std::size_t first = 0;
+    while (first < kept && format_buffer[first] == shown[first]) {
+        ++first;
     }
-    std::memcpy(loader.progress_shown.data(), format_buffer.data(), kept + 1);
-    set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(same)));
-    write_text(screen.use_bios, colours.status_attr, format_buffer.data() + same);
+    std::size_t last = kept;
+    while (last > first && last <= shown_length && format_buffer[last - 1] == shown[last - 1]) {
+        --last;
+    }
+    std::memcpy(shown.data(), format_buffer.data(), kept + 1);
+    char changed[80];
+    std::memcpy(changed, format_buffer.data() + first, last - first);
+    changed[last - first] = '\0';
+    set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(first)));
+    write_text(screen.use_bios, colours.status_attr, changed);
+    set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(kept)));
 }
 
 // The bytes of a chunk that belong to the document: all of them, or those
