@@ -5,9 +5,9 @@
 //
 // Most lines of ordinary text need none: shown bytes up to an LF, a CR LF
 // or the wrap. Such a line goes from the chunk straight into its storage.
-// Runs of shown bytes and runs of dropped bytes are found sixteen bytes at
-// a time; every other byte goes through the rules one by one, and all ways
-// give the same lines.
+// Runs of shown bytes and runs of dropped bytes are found sixty-four bytes
+// at a time (sixteen near the end of a chunk); every other byte goes
+// through the rules one by one, and all ways give the same lines.
 #include "document/line_assembly.h"
 
 #include <algorithm>
@@ -36,6 +36,8 @@ constexpr uint8_t line_end = 10;
 constexpr uint8_t carriage_return = 13;
 constexpr uint8_t tab_marker = 255;
 constexpr std::ptrdiff_t block_size = 16;
+// Four blocks, tested together where runs are long.
+constexpr int group_size = 4 * static_cast<int>(block_size);
 
 bool shown(uint8_t b) { return b >= 32 && b != 127; }
 bool dropped(uint8_t b) { return !shown(b) && b != tab && b != line_end; }
@@ -44,39 +46,78 @@ bool dropped(uint8_t b) { return !shown(b) && b != tab && b != line_end; }
 
 __m128i block_at(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-// The control bytes and 127 among the sixteen bytes at `p`, one bit a byte.
-uint32_t unshown_bits(const uint8_t* p) {
-    const __m128i block = block_at(p);
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block);
-    const __m128i del = _mm_cmpeq_epi8(block, _mm_set1_epi8(127));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(control, del)));
+// Every byte 0xFF where the byte at `p` or one of the fifteen after it is
+// a control byte or 127. XOR with 3Fh takes those 33 bytes onto 32 to 64,
+// and adding 96 onto -128 to -96, so that a single signed comparison tells
+// them from the rest.
+__m128i unshown_in(const uint8_t* p) {
+    const __m128i moved = _mm_add_epi8(_mm_xor_si128(block_at(p), _mm_set1_epi8(0x3F)), _mm_set1_epi8(96));
+    return _mm_cmpgt_epi8(_mm_set1_epi8(-95), moved);
 }
 
-// The bytes that are not dropped: shown ones, TAB and LF.
-uint32_t kept_bits(const uint8_t* p) {
+uint64_t mask_bits(__m128i mask) { return static_cast<uint32_t>(_mm_movemask_epi8(mask)); }
+
+// The control bytes and 127 among the sixteen bytes at `p`, one bit a byte.
+uint64_t unshown_bits(const uint8_t* p) { return mask_bits(unshown_in(p)); }
+
+// The same for the sixty-four bytes at `p`, which are most often all shown.
+uint64_t unshown_bits_64(const uint8_t* p) {
+    const __m128i first = unshown_in(p);
+    const __m128i second = unshown_in(p + block_size);
+    const __m128i third = unshown_in(p + 2 * block_size);
+    const __m128i fourth = unshown_in(p + 3 * block_size);
+    if (mask_bits(_mm_or_si128(_mm_or_si128(first, second), _mm_or_si128(third, fourth))) == 0) {
+        return 0;
+    }
+    return mask_bits(first) | mask_bits(second) << block_size | mask_bits(third) << (2 * block_size) |
+           mask_bits(fourth) << (3 * block_size);
+}
+
+// Every byte 0xFF where the byte at `p` or one of the fifteen after it is
+// dropped: a control byte but TAB and LF, or 127.
+__m128i dropped_in(const uint8_t* p) {
     const __m128i block = block_at(p);
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block);
-    const __m128i del = _mm_cmpeq_epi8(block, _mm_set1_epi8(127));
     const __m128i tab_or_end =
         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(tab)), _mm_cmpeq_epi8(block, _mm_set1_epi8(line_end)));
-    const __m128i gone = _mm_andnot_si128(tab_or_end, _mm_or_si128(control, del));
-    return static_cast<uint32_t>(_mm_movemask_epi8(gone)) ^ 0xFFFFu;
+    return _mm_andnot_si128(tab_or_end, unshown_in(p));
+}
+
+// The bytes that are not dropped among the sixty-four at `p`: shown ones,
+// TAB and LF.
+uint64_t kept_bits_64(const uint8_t* p) {
+    const __m128i first = dropped_in(p);
+    const __m128i second = dropped_in(p + block_size);
+    const __m128i third = dropped_in(p + 2 * block_size);
+    const __m128i fourth = dropped_in(p + 3 * block_size);
+    if (mask_bits(_mm_and_si128(_mm_and_si128(first, second), _mm_and_si128(third, fourth))) == 0xFFFF) {
+        return 0;
+    }
+    return ~(mask_bits(first) | mask_bits(second) << block_size | mask_bits(third) << (2 * block_size) |
+             mask_bits(fourth) << (3 * block_size));
 }
 
 #else
 
-uint32_t unshown_bits(const uint8_t* p) {
-    uint32_t bits = 0;
+uint64_t unshown_bits(const uint8_t* p) {
+    uint64_t bits = 0;
     for (int i = 0; i < block_size; ++i) {
-        bits |= static_cast<uint32_t>(!shown(p[i])) << i;
+        bits |= static_cast<uint64_t>(!shown(p[i])) << i;
     }
     return bits;
 }
 
-uint32_t kept_bits(const uint8_t* p) {
-    uint32_t bits = 0;
-    for (int i = 0; i < block_size; ++i) {
-        bits |= static_cast<uint32_t>(!dropped(p[i])) << i;
+uint64_t unshown_bits_64(const uint8_t* p) {
+    uint64_t bits = 0;
+    for (int i = 0; i < group_size; ++i) {
+        bits |= static_cast<uint64_t>(!shown(p[i])) << i;
+    }
+    return bits;
+}
+
+uint64_t kept_bits_64(const uint8_t* p) {
+    uint64_t bits = 0;
+    for (int i = 0; i < group_size; ++i) {
+        bits |= static_cast<uint64_t>(!dropped(p[i])) << i;
     }
     return bits;
 }
@@ -84,14 +125,20 @@ uint32_t kept_bits(const uint8_t* p) {
 #endif
 
 // How many bytes from `p` on are shown, counting no further than `limit`
-// nor than `end`. Two blocks go to a test, since a line is long enough for
-// several.
+// nor than `end`. Four blocks go to a test, since a line is long enough for
+// several; near `end` one does.
 int shown_run(const uint8_t* p, const uint8_t* end, int limit) {
     const std::ptrdiff_t available = end - p;
     const int most = static_cast<int>(std::min<std::ptrdiff_t>(limit, available));
     int i = 0;
-    for (; i < most && available - i >= 2 * block_size; i += 2 * block_size) {
-        const uint32_t bits = unshown_bits(p + i) | unshown_bits(p + i + block_size) << block_size;
+    for (; i < most && available - i >= group_size; i += group_size) {
+        const uint64_t bits = unshown_bits_64(p + i);
+        if (bits != 0) {
+            return std::min(i + std::countr_zero(bits), most);
+        }
+    }
+    for (; i < most && available - i >= block_size; i += block_size) {
+        const uint64_t bits = unshown_bits(p + i);
         if (bits != 0) {
             return std::min(i + std::countr_zero(bits), most);
         }
@@ -102,16 +149,31 @@ int shown_run(const uint8_t* p, const uint8_t* end, int limit) {
     return std::min(i, most);
 }
 
+// The same for a line that starts at `p` with at least 192 bytes up to
+// `end`: no test of the distance to `end` is needed, and the three tests
+// that can reach the wrap are made one after the other.
+int shown_run_at_line_start(const uint8_t* p) {
+    uint64_t bits = unshown_bits_64(p);
+    if (bits != 0) {
+        return std::countr_zero(bits);
+    }
+    bits = unshown_bits_64(p + group_size);
+    if (bits != 0) {
+        return group_size + std::countr_zero(bits);
+    }
+    bits = unshown_bits_64(p + std::ptrdiff_t{2} * group_size);
+    return std::min(2 * group_size + std::countr_zero(bits), full_line);
+}
+
 // The first byte from `p` on that is not dropped, or `end`. Long runs go
 // four blocks to a test.
 const uint8_t* skip_dropped(const uint8_t* p, const uint8_t* end) {
-    while (end - p >= 4 * block_size) {
-        const uint32_t bits = kept_bits(p) | kept_bits(p + block_size) << block_size;
-        const uint32_t more = kept_bits(p + 2 * block_size) | kept_bits(p + 3 * block_size) << block_size;
-        if ((bits | more) != 0) {
-            return p + (bits != 0 ? std::countr_zero(bits) : 2 * block_size + std::countr_zero(more));
+    while (end - p >= group_size) {
+        const uint64_t kept = kept_bits_64(p);
+        if (kept != 0) {
+            return p + std::countr_zero(kept);
         }
-        p += 4 * block_size;
+        p += group_size;
     }
     while (p != end && dropped(*p)) {
         ++p;
@@ -174,7 +236,8 @@ bool take_byte(uint8_t b, int& length) {
 // `p` moves past it: true. Otherwise its shown bytes go into the buffer
 // and `p` stops at the byte that needs a rule, or at `end`.
 bool take_plain_line(const uint8_t*& p, const uint8_t* end, int& length) {
-    const int run = shown_run(p, end, full_line);
+    const int run =
+        end - p >= std::ptrdiff_t{3} * group_size ? shown_run_at_line_start(p) : shown_run(p, end, full_line);
     const std::ptrdiff_t after = end - p - run;
     int ending = -1;
     if (run == full_line) {

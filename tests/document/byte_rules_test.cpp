@@ -134,3 +134,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ByteRules,
                          });
 
 } // namespace
+
+// Each byte value at each place of a line, after shown bytes and after
+// dropped ones, so that it falls in every lane of the blocks that are
+// tested together, at every alignment to the chunk.
+TEST(ByteRules, EachByteValueAtEachPlaceOfALine) {
+    for (int value = 0; value < 256; ++value) {
+        SCOPED_TRACE(value);
+        const auto b = static_cast<char>(value);
+        const bool is_shown = value >= 32 && value != 127;
+        const std::string kept = value == '\t' ? tab_cells : is_shown ? std::string(1, b) : "";
+        std::string bytes;
+        std::vector<std::string> lines;
+        for (int place = 0; place <= 128; ++place) {
+            for (const char before : {'x', '\x01'}) {
+                const std::string prefix(static_cast<std::size_t>(place), before);
+                const std::string shown_prefix = before == 'x' ? prefix : "";
+                bytes += prefix + b + std::string(70, '\x02') + "y\n";
+                if (value == '\n') {
+                    lines.push_back(shown_prefix);
+                    lines.emplace_back("y");
+                } else {
+                    lines.push_back(shown_prefix + kept + "y");
+                }
+            }
+        }
+        fresh_session();
+        open_document(write_document("every_value.txt", bytes));
+        ASSERT_EQ(stored_lines(), lines);
+    }
+}
