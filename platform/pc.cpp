@@ -50,6 +50,7 @@ void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows, int rows) {
     pc.blink_enabled = true;
     pc.stdin_is_console = false;
     pc.typed_line_rest.clear();
+    pc.keeps_log = true;
     pc.bios_calls.clear();
     pc.port_writes.clear();
     pc.direct_video_stores = 0;
@@ -120,4 +121,8 @@ void copy_to_video(uint16_t segment, const uint8_t* source, int count) {
     std::memcpy(&pc.memory[linear(segment, 0)], source, n);
 }
 
-void port_out(uint16_t port, uint8_t value) { pc.port_writes.emplace_back(port, value); }
+void port_out(uint16_t port, uint8_t value) {
+    if (pc.keeps_log) {
+        pc.port_writes.emplace_back(port, value);
+    }
+}

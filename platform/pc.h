@@ -88,6 +88,9 @@ struct Pc {
     // taken: a line longer than the buffer of one read waits for the next.
     std::string typed_line_rest;
 
+    // The log of BIOS calls and port writes, for tests to read. The terminal
+    // has no reader for it, and over a session it would only grow.
+    bool keeps_log = true;
     std::vector<BiosCall> bios_calls;
     std::vector<std::pair<uint16_t, uint8_t>> port_writes;
     // Words stored into video memory other than by the video BIOS (the

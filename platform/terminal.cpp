@@ -88,6 +88,7 @@ bool TerminalPresenter::start() {
 
     pc_reset(3, COLS, static_cast<uint8_t>(std::clamp(LINES - 1, 0, 255)));
     pc.stdin_is_console = isatty(0) != 0;
+    pc.keeps_log = false;
     shadow_.assign(static_cast<size_t>(screen_rows()) * static_cast<size_t>(screen_columns()), unknown_cell);
     prepare_signals();
     install_give_back_handlers();

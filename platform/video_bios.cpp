@@ -93,7 +93,9 @@ void display_combination(Regs& r) {
 } // namespace
 
 void int10(Regs& regs) {
-    pc.bios_calls.push_back({0x10, regs});
+    if (pc.keeps_log) {
+        pc.bios_calls.push_back({0x10, regs});
+    }
     switch (high(regs.ax)) {
     case 0x01: set_cursor_shape(regs); break;
     case 0x02: set_cursor_position(regs); break;
