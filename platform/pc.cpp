@@ -80,9 +80,15 @@ void poke16(uint16_t segment, uint16_t offset, uint16_t value) {
     poke8(segment, static_cast<uint16_t>(offset + 1), high(value));
 }
 
+// As many rows as the segment holds at most. Every store into video memory
+// asks, so the division is left to screens too big for the segment.
 int screen_rows() {
     const int columns = screen_columns();
-    return columns == 0 ? 0 : std::clamp(pc.rows, 0, cells_per_segment / columns);
+    const int rows = std::max(pc.rows, 0);
+    if (columns == 0) {
+        return 0;
+    }
+    return int64_t{rows} * columns <= cells_per_segment ? rows : cells_per_segment / columns;
 }
 
 int screen_columns() { return peek16(bda_segment, bda_columns); }
