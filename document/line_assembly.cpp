@@ -60,6 +60,12 @@ uint64_t mask_bits(__m128i mask) { return static_cast<uint32_t>(_mm_movemask_epi
 // The control bytes and 127 among the sixteen bytes at `p`, one bit a byte.
 uint64_t unshown_bits(const uint8_t* p) { return mask_bits(unshown_in(p)); }
 
+// The masks of four blocks in a row, one bit a byte.
+uint64_t group_bits(__m128i first, __m128i second, __m128i third, __m128i fourth) {
+    return mask_bits(first) | mask_bits(second) << block_size | mask_bits(third) << (2 * block_size) |
+           mask_bits(fourth) << (3 * block_size);
+}
+
 // The same for the sixty-four bytes at `p`, which are most often all shown.
 uint64_t unshown_bits_64(const uint8_t* p) {
     const __m128i first = unshown_in(p);
@@ -69,8 +75,7 @@ uint64_t unshown_bits_64(const uint8_t* p) {
     if (mask_bits(_mm_or_si128(_mm_or_si128(first, second), _mm_or_si128(third, fourth))) == 0) {
         return 0;
     }
-    return mask_bits(first) | mask_bits(second) << block_size | mask_bits(third) << (2 * block_size) |
-           mask_bits(fourth) << (3 * block_size);
+    return group_bits(first, second, third, fourth);
 }
 
 // Every byte 0xFF where the byte at `p` or one of the fifteen after it is
@@ -92,8 +97,7 @@ uint64_t kept_bits_64(const uint8_t* p) {
     if (mask_bits(_mm_and_si128(_mm_and_si128(first, second), _mm_and_si128(third, fourth))) == 0xFFFF) {
         return 0;
     }
-    return ~(mask_bits(first) | mask_bits(second) << block_size | mask_bits(third) << (2 * block_size) |
-             mask_bits(fourth) << (3 * block_size));
+    return ~group_bits(first, second, third, fourth);
 }
 
 #else
