@@ -26,7 +26,7 @@
 #include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 extern char** environ;
 

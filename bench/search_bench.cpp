@@ -15,8 +15,8 @@
 #include "control/startup.h"
 #include "control/state.h"
 #include "document/line_table.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/pc.h"
 #include "popups/popups.h"
 #include "search/search.h"
 

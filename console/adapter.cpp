@@ -1,7 +1,7 @@
 // Classifying the display adapter from the answers of the video BIOS, and
 // choosing between blinking and bright backgrounds.
 #include "console/console.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 int16_t detect_adapter() {
     int16_t video_mode = 0;

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 void get_screen_geometry(int16_t& video_mode, int16_t& last_row, int16_t& columns) {
     video_mode = peek8(bda_segment, bda_video_mode);

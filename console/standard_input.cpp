@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "console/console.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "control/startup.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 int main(int argc, char** argv) {
     if (!terminal_start()) {

@@ -15,7 +15,7 @@
 #include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
-#include "platform/dos_files.h"
+#include "platform/pc/dos_files.h"
 #include "viewport/viewport.h"
 
 namespace {

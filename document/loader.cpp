@@ -11,7 +11,7 @@
 #include "control/state.h"
 #include "document/line_assembly.h"
 #include "document/too_big_notice.h"
-#include "platform/dos_files.h"
+#include "platform/pc/dos_files.h"
 
 Loader loader;
 std::array<char, 134> line_buffer{};

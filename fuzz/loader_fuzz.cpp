@@ -30,7 +30,7 @@
 #include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // bright-background selection is made again afterwards.
 #include "console/console.h"
 #include "control/state.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "popups/popups.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
 namespace {

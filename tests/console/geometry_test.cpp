@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
 namespace {

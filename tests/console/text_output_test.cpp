@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
 namespace {

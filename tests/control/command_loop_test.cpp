@@ -12,8 +12,8 @@
 #include "console/console.h"
 #include "control/command_loop.h"
 #include "control/state.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
 namespace {

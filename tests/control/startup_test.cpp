@@ -15,8 +15,8 @@
 #include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
 namespace {

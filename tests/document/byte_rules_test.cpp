@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/line_table.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "tests/support/session.h"
 
 using namespace std::string_literals;

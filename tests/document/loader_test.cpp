@@ -19,9 +19,9 @@
 #include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
-#include "platform/headless.h"
-#include "platform/headless_displays.h"
-#include "platform/pc.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/headless_displays.h"
+#include "platform/pc/pc.h"
 #include "tests/support/session.h"
 #include "tests/support/watching_presenter.h"
 

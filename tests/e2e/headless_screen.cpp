@@ -31,9 +31,9 @@
 
 #include "control/startup.h"
 #include "document/loader.h"
-#include "platform/cp437_glyphs.h"
-#include "platform/pc.h"
-#include "platform/presenter.h"
+#include "platform/pc/cp437_glyphs.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/presenter.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "control/command_loop.h"
 #include "control/state.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/pc.h"
 #include "popups/popups.h"
 #include "search/search.h"
 #include "tests/support/expected_screen.h"

@@ -10,8 +10,8 @@
 
 #include "console/console.h"
 #include "control/state.h"
-#include "platform/headless_displays.h"
-#include "platform/pc.h"
+#include "platform/headless/headless_displays.h"
+#include "platform/pc/pc.h"
 #include "popups/popups.h"
 #include "tests/support/session.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "control/startup.h"
 #include "control/state.h"
 #include "document/loader.h"
-#include "platform/dos_files.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/dos_files.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

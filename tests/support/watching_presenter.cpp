@@ -1,8 +1,8 @@
 // The watching presenter: its script and what it saw.
 #include "tests/support/watching_presenter.h"
 
-#include "platform/pc.h"
-#include "platform/presenter.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/presenter.h"
 #include "tests/support/session.h"
 
 WatchingPresenter::WatchingPresenter() { set_presenter(*this); }

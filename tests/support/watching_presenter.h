@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 // The machine as the program left it when it began to wait.
 struct Glimpse {

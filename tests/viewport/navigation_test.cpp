@@ -10,8 +10,8 @@
 
 #include "control/command_loop.h"
 #include "control/state.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/pc.h"
 #include "tests/support/session.h"
 #include "viewport/viewport.h"
 

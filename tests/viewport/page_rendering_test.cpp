@@ -12,7 +12,7 @@
 
 #include "control/state.h"
 #include "document/line_table.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "tests/support/session.h"
 #include "viewport/viewport.h"
 

@@ -16,9 +16,9 @@
 #include "control/settings.h"
 #include "control/startup.h"
 #include "control/state.h"
-#include "platform/cp437_glyphs.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/cp437_glyphs.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

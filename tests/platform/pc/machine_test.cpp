@@ -9,8 +9,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/headless.h"
-#include "platform/pc.h"
+#include "platform/headless/headless.h"
+#include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <termios.h>
 #include <vector>
 
-#include "platform/presenter.h"
-#include "platform/terminal_colours.h"
+#include "platform/pc/presenter.h"
+#include "platform/terminal/colours.h"
 
 // The machine shown on the user's terminal and fed from its keyboard.
 class TerminalPresenter : public Presenter {
@@ -41,12 +41,12 @@ class TerminalPresenter : public Presenter {
     void prepare_signals();
     void close_terminal_files();
     std::string leftover_text() const;
-    // Output (terminal_screen.cpp).
+    // Output (screen.cpp).
     void present();
     cchar_t cell_character(uint16_t cell);
     void place_cursor();
     void resized();
-    // Input (terminal_input.cpp).
+    // Input (input.cpp).
     void teach_keys();
     int next_input(wint_t& key);
     bool hung_up() const;

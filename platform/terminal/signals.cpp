@@ -1,6 +1,6 @@
 // The terminal's give-back bytes and saved line settings, kept where a
 // signal handler can use them with nothing but write() and tcsetattr().
-#include "platform/terminal_signals.h"
+#include "platform/terminal/signals.h"
 
 #include <algorithm>
 #include <array>

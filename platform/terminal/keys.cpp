@@ -3,14 +3,14 @@
 // must be taught. The numeric keypad gives its digit along with the scan
 // code of its cursor key, as a PC keypad does with Num Lock on, so that it
 // moves the view and still types digits into a prompt.
-#include "platform/terminal_keys.h"
+#include "platform/terminal/keys.h"
 
 #include <array>
 #include <curses.h>
 #include <string_view>
 
-#include "platform/cp437_glyphs.h"
-#include "platform/pc.h"
+#include "platform/pc/cp437_glyphs.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

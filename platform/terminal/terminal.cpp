@@ -1,7 +1,7 @@
 // The terminal presenter's life: taking the terminal and choosing how to
 // draw on it, presenting when the program waits or works, and giving the
 // terminal back. The one presenter record lives here.
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,10 +18,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/cp437_glyphs.h"
-#include "platform/pc.h"
-#include "platform/terminal_presenter.h"
-#include "platform/terminal_signals.h"
+#include "platform/pc/cp437_glyphs.h"
+#include "platform/pc/pc.h"
+#include "platform/terminal/presenter.h"
+#include "platform/terminal/signals.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // a FIFO opens at once, whether or not a writer has come. The handle is the file
 // descriptor; the only data kept is which handle, if any, is one whose
 // reads may wait (a pipe, a FIFO, a device).
-#include "platform/dos_files.h"
+#include "platform/pc/dos_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/pc.h"
-#include "platform/presenter.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/presenter.h"
 
 namespace {
 

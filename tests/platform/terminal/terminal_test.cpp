@@ -9,9 +9,9 @@
 #include <map>
 #include <set>
 
-#include "platform/cp437_glyphs.h"
-#include "platform/terminal_colours.h"
-#include "platform/terminal_keys.h"
+#include "platform/pc/cp437_glyphs.h"
+#include "platform/terminal/colours.h"
+#include "platform/terminal/keys.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // the screen.
 #include <algorithm>
 
-#include "platform/pc.h"
-#include "platform/presenter.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/presenter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The fixed table of code page 437 glyphs, its reverse and the ASCII
 // stand-ins. The table is the program's own so that every byte, control
 // bytes included, has a visible glyph and none ever reaches the terminal raw.
-#include "platform/cp437_glyphs.h"
+#include "platform/pc/cp437_glyphs.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // The rules from PC attributes to terminal colours. Pair 0 is the
 // terminal's default colours and is never used for a cell: PC black is
 // ANSI black, not whatever the terminal's background happens to be.
-#include "platform/terminal_colours.h"
+#include "platform/terminal/colours.h"
 
 namespace {
 

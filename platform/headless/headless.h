@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/presenter.h"
+#include "platform/pc/presenter.h"
 
 struct ScrollHint {
     int top, left, bottom, right, lines;

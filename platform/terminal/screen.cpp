@@ -3,8 +3,8 @@
 // area become the terminal's own scrolling, and the cursor follows the BIOS.
 #include <algorithm>
 
-#include "platform/pc.h"
-#include "platform/terminal_presenter.h"
+#include "platform/pc/pc.h"
+#include "platform/terminal/presenter.h"
 
 // A colour pair is made the first time a cell needs it: a page uses a few
 // of the 255, and making them all costs the library a search tree of pairs.

@@ -7,10 +7,10 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
-#include "platform/pc.h"
-#include "platform/terminal_keys.h"
-#include "platform/terminal_presenter.h"
-#include "platform/terminal_signals.h"
+#include "platform/pc/pc.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/presenter.h"
+#include "platform/terminal/signals.h"
 
 namespace {
 

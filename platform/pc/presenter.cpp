@@ -1,8 +1,8 @@
 // Which presenter the machine reports to. Until one is chosen, the machine
 // runs headless.
-#include "platform/presenter.h"
+#include "platform/pc/presenter.h"
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 Presenter* current = nullptr;

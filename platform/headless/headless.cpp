@@ -1,10 +1,10 @@
 // The headless presenter and the helpers tests use to drive the machine.
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 void HeadlessPresenter::wait_for_key(bool line_input) {
     ++waits;

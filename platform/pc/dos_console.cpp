@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/pc.h"
-#include "platform/presenter.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/presenter.h"
 
 namespace {
 

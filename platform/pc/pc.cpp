@@ -1,7 +1,7 @@
 // The machine record and its memory: the BIOS data area, the screen's
 // geometry as the machine drives it, and stores into text video memory that
 // never reach past the screen.
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 // The identification answers of each display the headless machine can be.
-#include "platform/headless_displays.h"
+#include "platform/headless/headless_displays.h"
 
 #include <array>
 #include <cstddef>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace {
 
