@@ -1,18 +1,11 @@
-// Which presenter the machine reports to. Until one is chosen, the machine
-// runs headless.
+// Which presenter the machine reports to: the one the program's entry, a
+// test or a tool chose before the machine first runs.
 #include "platform/pc/presenter.h"
-
-#include "platform/headless/headless.h"
 
 namespace {
 Presenter* current = nullptr;
 } // namespace
 
-Presenter& presenter() {
-    if (current == nullptr) {
-        current = &headless();
-    }
-    return *current;
-}
+Presenter& presenter() { return *current; }
 
 void set_presenter(Presenter& p) { current = &p; }

@@ -22,5 +22,7 @@ class Presenter {
     virtual void window_scrolled(int top, int left, int bottom, int right, int lines) = 0;
 };
 
+// The presenter the machine reports to. There is no default: the machine
+// names no presenter, so whoever runs it chooses one first.
 Presenter& presenter();
 void set_presenter(Presenter& p);
