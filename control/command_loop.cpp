@@ -7,15 +7,15 @@
 
 #include "console/console.h"
 #include "control/state.h"
+#include "platform/pc/keystrokes.h"
 #include "popups/popups.h"
 #include "search/search.h"
 #include "viewport/viewport.h"
 
 namespace {
 
-constexpr int16_t escape_key = 0x01;
-constexpr int16_t first_key = 0x3B; // F1
-constexpr int16_t last_key = 0x51;  // PgDn
+constexpr int16_t first_key = scan_code::f1;
+constexpr int16_t last_key = scan_code::page_down;
 
 using Command = void (*)();
 
@@ -64,7 +64,7 @@ constexpr std::array<Command, last_key - first_key + 1> commands = {
 void command_loop() {
     for (;;) {
         const int16_t code = read_key();
-        if (code == escape_key) {
+        if (code == scan_code::escape) {
             return;
         }
         if (code >= first_key && code <= last_key) {

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 
 void HeadlessPresenter::wait_for_key(bool line_input) {
     ++waits;
-    pc.type_ahead.push_back(line_input ? word(0x2C, 0x1A) : word(0x01, 0x1B));
+    pc.type_ahead.push_back(line_input ? pc_key::ctrl_z : pc_key::escape);
 }
 
 void HeadlessPresenter::busy() { ++busy_calls; }
@@ -37,13 +38,13 @@ void headless_start(int columns, int rows, uint8_t video_mode) {
 
 void type_scan_codes(const std::vector<uint8_t>& scan_codes) {
     for (const uint8_t code : scan_codes) {
-        pc.type_ahead.push_back(word(code, 0));
+        pc.type_ahead.push_back(keystroke(code));
     }
 }
 
 void type_text(const std::string& text) {
     for (const char c : text) {
-        pc.type_ahead.push_back(word(c == '\r' ? 0x1C : 0x00, static_cast<uint8_t>(c)));
+        pc.type_ahead.push_back(keystroke(c == '\r' ? scan_code::enter : 0, static_cast<uint8_t>(c)));
     }
 }
 

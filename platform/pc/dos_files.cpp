@@ -13,19 +13,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
 
 namespace {
 
 constexpr int wait_slice_ms = 50;
-constexpr uint8_t esc_scan_code = 0x01;
 
 int waiting_handle = -1;
 
 bool esc_typed() {
     return std::any_of(pc.type_ahead.begin(), pc.type_ahead.end(),
-                       [](uint16_t key) { return high(key) == esc_scan_code; });
+                       [](uint16_t key) { return high(key) == scan_code::escape; });
 }
 
 // A pipe or a device may keep the reader waiting for a long time, for ever

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/presenter.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int first_taught_key = KEY_MAX + 0x1000; // clear of the codes the library gives extended keys
-constexpr uint16_t escape_key = 0x011B;
 constexpr int escape_delay_ms = 25;
 constexpr wint_t broken_character = 0xFFFD; // no PC key types it
 
@@ -117,7 +117,7 @@ bool TerminalPresenter::take_input(bool wait, int escape_delay) {
         resized();
     } else if (kind == KEY_CODE_YES) {
         push(decode(static_cast<int>(key)));
-    } else if (key == 0x1B) {
+    } else if (key == 0x1B) { // ESC: the Esc key, or the start of a sequence
         take_escape();
     } else {
         push(pc_key_for_character(static_cast<char32_t>(key)));
@@ -161,9 +161,9 @@ void TerminalPresenter::take_escape() {
     wint_t next = 0;
     const int kind = next_input(next);
     if (kind == ERR) {
-        push(escape_key);
+        push(pc_key::escape);
     } else if (kind == KEY_CODE_YES && next == KEY_RESIZE) {
-        push(escape_key);
+        push(pc_key::escape);
         resized();
     } else if (kind != KEY_CODE_YES) {
         if (const auto key = pc_key_for_character(static_cast<char32_t>(next))) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/pc/cp437_glyphs.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 
 namespace {
@@ -28,28 +29,8 @@ constexpr std::array<uint8_t, 95> printable_scan_codes = {
     0x1A, 0x2B, 0x1B, 0x29,                                                                         // { to ~
 };
 
-// The PC keys by name; curses has functions called erase and the like.
-namespace pc_key {
-constexpr uint16_t escape = 0x011B;
-constexpr uint16_t enter = 0x1C0D;
-constexpr uint16_t backspace = 0x0E08;
-constexpr uint16_t tab = 0x0F09;
-constexpr uint16_t back_tab = 0x0F00;
-constexpr uint16_t home = 0x4700;
-constexpr uint16_t up = 0x4800;
-constexpr uint16_t page_up = 0x4900;
-constexpr uint16_t left = 0x4B00;
-constexpr uint16_t centre = 0x4C00;
-constexpr uint16_t right = 0x4D00;
-constexpr uint16_t end = 0x4F00;
-constexpr uint16_t down = 0x5000;
-constexpr uint16_t page_down = 0x5100;
-constexpr uint16_t insert = 0x5200;
-constexpr uint16_t erase = 0x5300;
-} // namespace pc_key
-
-// The keypad: cursor-key scan code, digit or operator character.
-constexpr uint16_t keypad_key(uint16_t key, char character) { return static_cast<uint16_t>(key | uint8_t(character)); }
+// The keypad: a cursor key's scan code with a digit, or an operator's.
+constexpr uint16_t keypad_key(uint8_t scan, char character) { return keystroke(scan, uint8_t(character)); }
 
 // Function key n (1 to 63 as the terminal library counts them: each block
 // of 12 is one more set of modifiers, Shift, Ctrl, Ctrl+Shift, Alt,
@@ -59,10 +40,10 @@ uint16_t function_key(int n) {
     const int key = (n - 1) % 12;
     const int block = (n - 1) / 12;
     constexpr std::array<int, 6> modifier = {0, 1, 2, 2, 3, 3}; // none, Shift, Ctrl, Alt
-    constexpr std::array<int, 4> f1_code = {0x3B, 0x54, 0x5E, 0x68};
+    constexpr std::array<int, 4> f1_code = {scan_code::f1, scan_code::shift_f1, scan_code::ctrl_f1, scan_code::alt_f1};
     const int set = modifier[static_cast<size_t>(block)];
-    const int code = key < 10 ? f1_code[static_cast<size_t>(set)] + key : 0x85 + 2 * set + (key - 10);
-    return word(static_cast<uint8_t>(code), 0);
+    const int code = key < 10 ? f1_code[static_cast<size_t>(set)] + key : scan_code::f11 + 2 * set + (key - 10);
+    return keystroke(static_cast<uint8_t>(code));
 }
 
 // The xterm form of a cursor key held with modifiers: CSI 1 ; m final, or
@@ -75,14 +56,14 @@ struct ModifiedKey {
     uint16_t plain, with_ctrl, with_alt;
 };
 constexpr std::array<ModifiedKey, 8> modified_keys = {{
-    {"\x1b[1;", 'A', pc_key::up, 0x8D00, 0x9800},
-    {"\x1b[1;", 'B', pc_key::down, 0x9100, 0xA000},
-    {"\x1b[1;", 'C', pc_key::right, 0x7400, 0x9D00},
-    {"\x1b[1;", 'D', pc_key::left, 0x7300, 0x9B00},
-    {"\x1b[1;", 'H', pc_key::home, 0x7700, 0x9700},
-    {"\x1b[1;", 'F', pc_key::end, 0x7500, 0x9F00},
-    {"\x1b[5;", '~', pc_key::page_up, 0x8400, 0x9900},
-    {"\x1b[6;", '~', pc_key::page_down, 0x7600, 0xA100},
+    {"\x1b[1;", 'A', pc_key::up, keystroke(scan_code::ctrl_up), keystroke(scan_code::alt_up)},
+    {"\x1b[1;", 'B', pc_key::down, keystroke(scan_code::ctrl_down), keystroke(scan_code::alt_down)},
+    {"\x1b[1;", 'C', pc_key::right, keystroke(scan_code::ctrl_right), keystroke(scan_code::alt_right)},
+    {"\x1b[1;", 'D', pc_key::left, keystroke(scan_code::ctrl_left), keystroke(scan_code::alt_left)},
+    {"\x1b[1;", 'H', pc_key::home, keystroke(scan_code::ctrl_home), keystroke(scan_code::alt_home)},
+    {"\x1b[1;", 'F', pc_key::end, keystroke(scan_code::ctrl_end), keystroke(scan_code::alt_end)},
+    {"\x1b[5;", '~', pc_key::page_up, keystroke(scan_code::ctrl_page_up), keystroke(scan_code::alt_page_up)},
+    {"\x1b[6;", '~', pc_key::page_down, keystroke(scan_code::ctrl_page_down), keystroke(scan_code::alt_page_down)},
 }};
 
 } // namespace
@@ -140,11 +121,11 @@ std::optional<uint16_t> pc_key_for_curses_key(int key) {
     case KEY_DC:
     case KEY_SDC: return pc_key::erase;
     case KEY_BEG: return pc_key::centre;
-    case KEY_A1: return keypad_key(pc_key::home, '7');
-    case KEY_A3: return keypad_key(pc_key::page_up, '9');
-    case KEY_B2: return keypad_key(pc_key::centre, '5');
-    case KEY_C1: return keypad_key(pc_key::end, '1');
-    case KEY_C3: return keypad_key(pc_key::page_down, '3');
+    case KEY_A1: return keypad_key(scan_code::home, '7');
+    case KEY_A3: return keypad_key(scan_code::page_up, '9');
+    case KEY_B2: return keypad_key(scan_code::centre, '5');
+    case KEY_C1: return keypad_key(scan_code::end, '1');
+    case KEY_C3: return keypad_key(scan_code::page_down, '3');
     case KEY_ENTER: return pc_key::enter;
     case KEY_BACKSPACE: return pc_key::backspace;
     case KEY_BTAB: return pc_key::back_tab;
@@ -205,22 +186,22 @@ std::vector<RawKeySequence> raw_key_sequences() {
         {"\x1b[[D", function_key(4)},
         {"\x1b[[E", function_key(5)},
         // The keypad in application mode.
-        {"\x1bOw", keypad_key(pc_key::home, '7')},
-        {"\x1bOx", keypad_key(pc_key::up, '8')},
-        {"\x1bOy", keypad_key(pc_key::page_up, '9')},
-        {"\x1bOt", keypad_key(pc_key::left, '4')},
-        {"\x1bOu", keypad_key(pc_key::centre, '5')},
-        {"\x1bOv", keypad_key(pc_key::right, '6')},
-        {"\x1bOq", keypad_key(pc_key::end, '1')},
-        {"\x1bOr", keypad_key(pc_key::down, '2')},
-        {"\x1bOs", keypad_key(pc_key::page_down, '3')},
-        {"\x1bOp", keypad_key(pc_key::insert, '0')},
-        {"\x1bOn", keypad_key(pc_key::erase, '.')},
+        {"\x1bOw", keypad_key(scan_code::home, '7')},
+        {"\x1bOx", keypad_key(scan_code::up, '8')},
+        {"\x1bOy", keypad_key(scan_code::page_up, '9')},
+        {"\x1bOt", keypad_key(scan_code::left, '4')},
+        {"\x1bOu", keypad_key(scan_code::centre, '5')},
+        {"\x1bOv", keypad_key(scan_code::right, '6')},
+        {"\x1bOq", keypad_key(scan_code::end, '1')},
+        {"\x1bOr", keypad_key(scan_code::down, '2')},
+        {"\x1bOs", keypad_key(scan_code::page_down, '3')},
+        {"\x1bOp", keypad_key(scan_code::insert, '0')},
+        {"\x1bOn", keypad_key(scan_code::erase, '.')},
         {"\x1bOM", pc_key::enter},
-        {"\x1bOk", keypad_key(0x4E00, '+')},
-        {"\x1bOm", keypad_key(0x4A00, '-')},
-        {"\x1bOj", keypad_key(0x3700, '*')},
-        {"\x1bOo", keypad_key(0x3500, '/')},
+        {"\x1bOk", keypad_key(scan_code::keypad_plus, '+')},
+        {"\x1bOm", keypad_key(scan_code::keypad_minus, '-')},
+        {"\x1bOj", keypad_key(scan_code::keypad_star, '*')},
+        {"\x1bOo", keypad_key(scan_code::keypad_slash, '/')},
     };
     for (const ModifiedKey& k : modified_keys) {
         for (int m = 2; m <= 8; ++m) {

@@ -12,6 +12,7 @@
 #include "control/state.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_displays.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
@@ -137,7 +138,8 @@ SessionResult run_session(Display display) {
     text += std::string(200, 'w') + "\n";
     text += numbered_lines(10);
     open_document(write_document("paths.txt", text));
-    type_scan_codes({0x51, 0x50, 0x4D, 0x4F, 0x49, 0x3B});
+    type_scan_codes(
+        {scan_code::page_down, scan_code::down, scan_code::right, scan_code::end, scan_code::page_up, scan_code::f1});
     command_loop();
 
     SessionResult run{all_cells(), pc.direct_video_stores, 0, true};

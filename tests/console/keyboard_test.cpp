@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
@@ -16,9 +17,14 @@ TEST(ReadKey, GivesTheScanCodesInTypedOrderAndDropsTheCharacterCode) {
         uint16_t keystroke; // scan code high, character low
         int16_t scan_code;
     } keys[] = {
-        {"Esc", 0x011B, 0x01},      {"Up", 0x4800, 0x48},    {"keypad 8 with Num Lock", 0x4838, 0x48},
-        {"letter a", 0x1E61, 0x1E}, {"Enter", 0x1C0D, 0x1C}, {"Shift-F1", 0x5400, 0x54},
-        {"Alt-F10", 0x7100, 0x71},  {"F11", 0x8500, 0x85},
+        {"Esc", pc_key::escape, scan_code::escape},
+        {"Up", pc_key::up, scan_code::up},
+        {"keypad 8 with Num Lock", keystroke(scan_code::up, '8'), scan_code::up},
+        {"letter a", keystroke(scan_code::letter_a, 'a'), scan_code::letter_a},
+        {"Enter", pc_key::enter, scan_code::enter},
+        {"Shift-F1", keystroke(scan_code::shift_f1), scan_code::shift_f1},
+        {"Alt-F10", keystroke(scan_code::alt_f10), scan_code::alt_f10},
+        {"F11", keystroke(scan_code::f11), scan_code::f11},
     };
     fresh_session();
     set_cursor(4, 4);
@@ -35,7 +41,7 @@ TEST(ReadKey, GivesTheScanCodesInTypedOrderAndDropsTheCharacterCode) {
 
 TEST(ReadKey, WaitsWhenNothingIsTyped) {
     fresh_session();
-    EXPECT_EQ(read_key(), 0x01) << "the headless keyboard answers Esc once its script has run out";
+    EXPECT_EQ(read_key(), scan_code::escape) << "the headless keyboard answers Esc once its script has run out";
     EXPECT_EQ(headless().waits, 1);
 }
 

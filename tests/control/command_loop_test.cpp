@@ -13,14 +13,15 @@
 #include "control/command_loop.h"
 #include "control/state.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
 namespace {
 
-constexpr uint8_t f1 = 0x3B, f2 = 0x3C, f3 = 0x3D, f4 = 0x3E, f5 = 0x3F, f10 = 0x44;
-constexpr uint8_t home = 0x47, up = 0x48, pg_up = 0x49, left = 0x4B, right = 0x4D, end = 0x4F, down = 0x50,
-                  pg_down = 0x51;
+using scan_code::f1, scan_code::f2, scan_code::f3, scan_code::f4, scan_code::f5, scan_code::f10;
+using scan_code::home, scan_code::up, scan_code::page_up, scan_code::left, scan_code::right, scan_code::end,
+    scan_code::down, scan_code::page_down;
 
 // Line n of a document of 100 lines "line 1" to "line 100", every tenth
 // long enough to show a shift by 60 columns.
@@ -98,15 +99,15 @@ struct MoveCase {
 
 // From the third page shifted right: top_line 42, left_column 60.
 const MoveCase move_cases[] = {
-    {"Home", home, 0, 60},          {"Up", up, 41, 60},   {"PgUp", pg_up, 21, 60}, {"Left", left, 42, 0},
-    {"Right at 60", right, 42, 60}, {"End", end, 79, 60}, {"Down", down, 43, 60},  {"PgDn", pg_down, 63, 60},
+    {"Home", home, 0, 60},          {"Up", up, 41, 60},   {"PgUp", page_up, 21, 60}, {"Left", left, 42, 0},
+    {"Right at 60", right, 42, 60}, {"End", end, 79, 60}, {"Down", down, 43, 60},    {"PgDn", page_down, 63, 60},
 };
 
 TEST(CommandLoop, EachMovingKeyCallsItsCommand) {
     for (const MoveCase& c : move_cases) {
         SCOPED_TRACE(c.name);
         open_hundred_lines();
-        press({pg_down, pg_down, right});
+        press({page_down, page_down, right});
         ASSERT_EQ(view.top_line, 42);
 
         press({c.key});
@@ -160,21 +161,22 @@ TEST(CommandLoop, F4RedrawsTheSamePageWithoutHighlights) {
     EXPECT_EQ(all_cells(), never_searched.cells);
 }
 
-const uint8_t keys_without_action[] = {
-    0x40, 0x41, 0x42, 0x43,             // F6 to F9
-    0x45, 0x46, 0x4A, 0x4C, 0x4E,       // Num Lock, Scroll Lock, keypad minus, 5 and plus
-    0x00, 0x02, 0x0E, 0x0F, 0x10, 0x1C, // none, 1, Backspace, Tab, Q, Enter
-    0x1E, 0x39, 0x3A, 0x52, 0x53,       // A, Space, Caps Lock, Insert, Delete
-    0x54, 0x5E, 0x68, 0x71,             // Shift-F1, Ctrl-F1, Alt-F1, Alt-F10
-    0x85, 0x86, 0xFF,                   // F11, F12, beyond
-};
-
 TEST(CommandLoop, KeysWithoutAnActionChangeNothingAtAll) {
+    using namespace scan_code;
+    // F6 to F9, Num Lock, Scroll Lock, keypad minus, 5 and plus; typing keys
+    // (no key, 1, Backspace, Tab, Q, Enter, A, Space, Caps Lock, Insert,
+    // Delete); F1 with Shift, Ctrl and Alt, Alt-F10, F11, F12, and a code
+    // beyond them all.
+    const uint8_t keys_without_action[] = {
+        f6,     f7,    f8,        f9,      num_lock, scroll_lock, keypad_minus, centre, keypad_plus,
+        0x00,   0x02,  backspace, tab,     0x10,     enter,       letter_a,     space,  caps_lock,
+        insert, erase, shift_f1,  ctrl_f1, alt_f1,   alt_f10,     f11,          f12,    0xFF,
+    };
     for (const bool help : {false, true}) {
         for (const uint8_t key : keys_without_action) {
             SCOPED_TRACE(testing::Message() << "scan code " << int{key} << (help ? " over the help panel" : ""));
             open_hundred_lines();
-            press({pg_down, right});
+            press({page_down, right});
             if (help) {
                 press({f1});
             }
@@ -197,7 +199,7 @@ TEST(CommandLoop, KeysWithoutAnActionChangeNothingAtAll) {
 
 TEST(CommandLoop, F1ShowsTheHelpPanelOnceAndF10TakesItAway) {
     open_hundred_lines();
-    press({pg_down});
+    press({page_down});
     const Snapshot page = snapshot();
 
     press({f1});
@@ -224,16 +226,16 @@ TEST(CommandLoop, AKeyWithAnActionFirstTakesTheHelpPanelAway) {
     const struct {
         const char* name;
         uint8_t key;
-    } keys[] = {{"PgDn", pg_down}, {"Up", up}, {"Home", home}, {"Right", right},
-                {"End", end},      {"F4", f4}, {"F3", f3},     {"Left", left}};
+    } keys[] = {{"PgDn", page_down}, {"Up", up}, {"Home", home}, {"Right", right},
+                {"End", end},        {"F4", f4}, {"F3", f3},     {"Left", left}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
         open_hundred_lines();
-        press({pg_down, k.key});
+        press({page_down, k.key});
         const Snapshot without_help = snapshot();
 
         open_hundred_lines();
-        press({pg_down, f1, k.key});
+        press({page_down, f1, k.key});
 
         EXPECT_EQ(help_shown, 0);
         EXPECT_EQ(all_cells(), without_help.cells);
@@ -248,7 +250,7 @@ class TypingWhileLoading : public HeadlessPresenter {
     void busy() override {
         HeadlessPresenter::busy();
         if (busy_calls == 2) {
-            type_scan_codes({pg_down, home, down, down, right});
+            type_scan_codes({page_down, home, down, down, right});
         }
     }
 };

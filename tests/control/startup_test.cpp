@@ -16,6 +16,7 @@
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
@@ -341,15 +342,15 @@ TEST(Shutdown, EscLeavesABlankScreenWithTheCursorHomeAndItsShapeBack) {
         std::vector<uint8_t> keys;
     } cases[] = {
         {"Esc at once", {}},
-        {"after moving", {0x51, 0x50, 0x4D}},
-        {"with the help panel shown", {0x3B}},
+        {"after moving", {scan_code::page_down, scan_code::down, scan_code::right}},
+        {"with the help panel shown", {scan_code::f1}},
     };
     const std::string path = write_document("leave.txt", numbered_lines(100));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         start_with_shape(80, 25);
         type_scan_codes(c.keys);
-        type_scan_codes({0x01, 0x51});
+        type_scan_codes({scan_code::escape, scan_code::page_down});
 
         EXPECT_EQ(run_viewer(path), 0);
 
@@ -362,8 +363,9 @@ TEST(Shutdown, EscLeavesABlankScreenWithTheCursorHomeAndItsShapeBack) {
 
 TEST(TinyScreens, RunEveryKeyWithoutWritingBesideTheScreen) {
     const struct { int columns, rows; } sizes[] = {{1, 1}, {2, 2}, {10, 5}, {40, 25}, {80, 3}, {79, 24}};
-    const std::vector<uint8_t> tour = {0x3B, 0x3B, 0x51, 0x4F, 0x50, 0x50, 0x48, 0x4D, 0x4B, 0x47,
-                                       0x49, 0x3F, 0x3C, 0x3D, 0x3D, 0x3E, 0x44, 0x3B, 0x51, 0x3B};
+    using namespace scan_code;
+    const std::vector<uint8_t> tour = {f1,      f1, page_down, end, down, down, up,  right, left,      home,
+                                       page_up, f5, f2,        f3,  f3,   f4,   f10, f1,    page_down, f1};
     const std::string path = write_document("tiny.txt", numbered_lines(60) + std::string(200, 'w') + "\tx\n");
     for (const auto& s : sizes) {
         SCOPED_TRACE(testing::Message() << s.columns << "x" << s.rows);

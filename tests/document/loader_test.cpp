@@ -21,6 +21,7 @@
 #include "document/loader.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_displays.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "tests/support/session.h"
 #include "tests/support/watching_presenter.h"
@@ -244,7 +245,7 @@ TEST(FullTable, TheLineAfterTheLastRaisesTheNoticeAndTheTableStaysViewable) {
     expect_stopped_with(max_lines);
     EXPECT_EQ(line_text(max_lines - 1), "line 16000");
 
-    type_scan_codes({0x4F}); // End
+    type_scan_codes({scan_code::end});
     command_loop();
     EXPECT_EQ(row_text(0, 57, 14), "15980 to 16000");
     EXPECT_EQ(row_text(22, 0, 10), "line 16000");
@@ -252,7 +253,7 @@ TEST(FullTable, TheLineAfterTheLastRaisesTheNoticeAndTheTableStaysViewable) {
 
 TEST(FullTable, AKeyTypedBeforeLoadingClosesTheNoticeAtOnce) {
     fresh_session();
-    type_scan_codes({0x3B});
+    type_scan_codes({scan_code::f1});
     open_document(write_document("too_big.txt", numbered_lines(max_lines + 1)));
     EXPECT_EQ(headless().waits, 0);
     EXPECT_TRUE(pc.type_ahead.empty()) << "the notice took the key";

@@ -10,6 +10,7 @@
 #include "control/state.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "popups/popups.h"
 #include "search/search.h"
@@ -19,13 +20,7 @@
 
 namespace {
 
-constexpr uint8_t f1 = 0x3B;
-constexpr uint8_t f6 = 0x40;
-constexpr uint8_t f10 = 0x44;
-constexpr uint8_t letter_a = 0x1E;
-constexpr uint8_t enter = 0x1C;
-constexpr uint8_t down = 0x50;
-constexpr uint8_t pg_dn = 0x51;
+using scan_code::f1, scan_code::f6, scan_code::f10, scan_code::letter_a, scan_code::enter, scan_code::down;
 
 void open_hundred_lines() {
     fresh_session();
@@ -139,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, HelpPanelKeys,
                          testing::Values(KeyAfterHelp{"F1Again", f1, true, 0}, KeyAfterHelp{"F6", f6, true, 0},
                                          KeyAfterHelp{"Letter", letter_a, true, 0},
                                          KeyAfterHelp{"Enter", enter, true, 0}, KeyAfterHelp{"F10", f10, false, 0},
-                                         KeyAfterHelp{"PgDn", pg_dn, false, 21}, KeyAfterHelp{"Down", down, false, 1}),
+                                         KeyAfterHelp{"PgDn", scan_code::page_down, false, 21},
+                                         KeyAfterHelp{"Down", down, false, 1}),
                          [](const testing::TestParamInfo<KeyAfterHelp>& key) { return key.param.name; });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "control/command_loop.h"
 #include "control/state.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "popups/popups.h"
 #include "search/search.h"
@@ -20,18 +21,8 @@
 
 namespace {
 
-constexpr uint8_t escape = 0x01;
-constexpr uint8_t enter = 0x1C;
-constexpr uint8_t letter_a = 0x1E;
-constexpr uint8_t f1 = 0x3B;
-constexpr uint8_t f2 = 0x3C;
-constexpr uint8_t f3 = 0x3D;
-constexpr uint8_t f5 = 0x3F;
-constexpr uint8_t f10 = 0x44;
-constexpr uint8_t home = 0x47;
-constexpr uint8_t end = 0x4F;
-constexpr uint8_t down = 0x50;
-constexpr uint8_t pg_dn = 0x51;
+using scan_code::escape, scan_code::enter, scan_code::letter_a, scan_code::f1, scan_code::f2, scan_code::f3,
+    scan_code::f5, scan_code::f10, scan_code::home, scan_code::end, scan_code::down, scan_code::page_down;
 
 constexpr uint16_t shown_cursor = 0x0607; // the machine's shape at start
 constexpr uint16_t hidden_cursor = 0x2000;
@@ -83,7 +74,7 @@ TEST_P(GoToLine, PutsTheTypedLineAtTheTop) {
     open_hundred_lines();
     pc.stdin_is_console = console;
     for (const std::string& entry : c.entries) {
-        type_scan_codes({pg_dn, f5});
+        type_scan_codes({page_down, f5});
         if (console) {
             type_text(typed_at_console(entry));
         } else {
@@ -215,7 +206,7 @@ TEST_P(NoticeKeys, DismissTheNoticeWithoutRunningACommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, NoticeKeys,
-                         testing::Values(escape, enter, letter_a, f1, f2, f3, f5, f10, home, end, down, pg_dn),
+                         testing::Values(escape, enter, letter_a, f1, f2, f3, f5, f10, home, end, down, page_down),
                          [](const testing::TestParamInfo<uint8_t>& key) {
                              char name[8];
                              std::snprintf(name, sizeof name, "Scan%02X", key.param);

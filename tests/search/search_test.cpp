@@ -10,6 +10,7 @@
 #include "control/state.h"
 #include "document/line_table.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "search/search.h"
 #include "tests/support/expected_screen.h"
@@ -19,12 +20,7 @@
 
 namespace {
 
-constexpr uint8_t f2 = 0x3C;
-constexpr uint8_t f3 = 0x3D;
-constexpr uint8_t f4 = 0x3E;
-constexpr uint8_t up = 0x48;
-constexpr uint8_t down = 0x50;
-constexpr uint8_t pg_dn = 0x51;
+using scan_code::f2, scan_code::f3, scan_code::f4, scan_code::up, scan_code::down, scan_code::page_down;
 
 constexpr uint16_t shown_cursor = 0x0607; // the machine's shape at start
 constexpr uint16_t hidden_cursor = 0x2000;
@@ -176,7 +172,7 @@ TEST(Search, FailedSearchLeavesTheScreenAsItWasHighlightsIncluded) {
     EXPECT_EQ(search.search_active, 0);
     EXPECT_STREQ(search.search_text.data(), "chapter");
 
-    type_scan_codes({pg_dn});
+    type_scan_codes({page_down});
     command_loop();
     EXPECT_FALSE(any_highlight()) << "the next redraw has no highlights";
 }
@@ -243,10 +239,10 @@ TEST(Search, EndOfInputSearchesForTheLastTextAgain) {
         if (console) {
             type_scan_codes({f2});
             type_text("line 5\r");
-            type_scan_codes({pg_dn, f2});
+            type_scan_codes({page_down, f2});
             type_text("\x1A");
         } else {
-            type_scan_codes({f2, pg_dn, f2});
+            type_scan_codes({f2, page_down, f2});
             headless().redirected_input = "line 5\n";
         }
         command_loop();
@@ -259,7 +255,7 @@ TEST(Search, EndOfInputSearchesForTheLastTextAgain) {
 TEST(Search, NextAndOffDoNothingWhileTheSearchIsOff) {
     open_text(hundred);
     headless().redirected_input = "line 5\n";
-    type_scan_codes({f2, pg_dn, f4});
+    type_scan_codes({f2, page_down, f4});
     command_loop();
     ASSERT_EQ(search.search_active, 0);
     const std::vector<uint16_t> page = all_cells();

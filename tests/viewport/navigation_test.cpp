@@ -11,20 +11,12 @@
 #include "control/command_loop.h"
 #include "control/state.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "tests/support/session.h"
 #include "viewport/viewport.h"
 
 namespace {
-
-constexpr uint8_t home_key = 0x47;
-constexpr uint8_t up_key = 0x48;
-constexpr uint8_t pgup_key = 0x49;
-constexpr uint8_t left_key = 0x4B;
-constexpr uint8_t right_key = 0x4D;
-constexpr uint8_t end_key = 0x4F;
-constexpr uint8_t down_key = 0x50;
-constexpr uint8_t pgdn_key = 0x51;
 
 // 80x25: text rows 2 to 22, the range field from column 57 of row 0.
 constexpr int first_text_row = 2;
@@ -93,42 +85,50 @@ void PrintTo(const NavigationCase& c, std::ostream* out) { *out << c.name; }
 // go(99) top_line 98, each a full redraw of its own.
 const NavigationCase navigation_cases[] = {
     // Page down: one page on, a partial page at the end, then no further.
-    {"PgDnFromTop", 100, {key(pgdn_key)}, {21, 41, 22, 42, 0}, true},
-    {"PgDnFrom70", 100, {go(71), key(pgdn_key)}, {91, 99, 92, 100, 0}, true},
-    {"PgDnAtPartialPage", 100, {go(71), key(pgdn_key), key(pgdn_key)}, {91, 99, 92, 100, 0}, false},
-    {"PgDnAfterEnd", 100, {key(end_key), key(pgdn_key)}, {79, 99, 80, 100, 0}, false},
+    {"PgDnFromTop", 100, {key(scan_code::page_down)}, {21, 41, 22, 42, 0}, true},
+    {"PgDnFrom70", 100, {go(71), key(scan_code::page_down)}, {91, 99, 92, 100, 0}, true},
+    {"PgDnAtPartialPage",
+     100,
+     {go(71), key(scan_code::page_down), key(scan_code::page_down)},
+     {91, 99, 92, 100, 0},
+     false},
+    {"PgDnAfterEnd", 100, {key(scan_code::end), key(scan_code::page_down)}, {79, 99, 80, 100, 0}, false},
     // End: always a full page ending on the last line.
-    {"EndFromTop", 100, {key(end_key)}, {79, 99, 80, 100, 0}, true},
-    {"EndFrom70", 100, {go(71), key(end_key)}, {79, 99, 80, 100, 0}, true},
-    {"EndAtEnd", 100, {go(71), key(end_key), key(end_key)}, {79, 99, 80, 100, 0}, false},
-    {"EndAtPartialPage", 100, {go(71), key(pgdn_key), key(end_key)}, {91, 99, 92, 100, 0}, false},
+    {"EndFromTop", 100, {key(scan_code::end)}, {79, 99, 80, 100, 0}, true},
+    {"EndFrom70", 100, {go(71), key(scan_code::end)}, {79, 99, 80, 100, 0}, true},
+    {"EndAtEnd", 100, {go(71), key(scan_code::end), key(scan_code::end)}, {79, 99, 80, 100, 0}, false},
+    {"EndAtPartialPage", 100, {go(71), key(scan_code::page_down), key(scan_code::end)}, {91, 99, 92, 100, 0}, false},
     // Page up: one page back, stopping at the first line.
-    {"PgUpFrom10", 100, {go(11), key(pgup_key)}, {0, 20, 1, 21, 0}, true},
-    {"PgUpFrom70", 100, {go(71), key(pgup_key)}, {49, 69, 50, 70, 0}, true},
-    {"PgUpAtTop", 100, {key(pgup_key)}, {0, 20, 1, 21, 0}, false},
+    {"PgUpFrom10", 100, {go(11), key(scan_code::page_up)}, {0, 20, 1, 21, 0}, true},
+    {"PgUpFrom70", 100, {go(71), key(scan_code::page_up)}, {49, 69, 50, 70, 0}, true},
+    {"PgUpAtTop", 100, {key(scan_code::page_up)}, {0, 20, 1, 21, 0}, false},
     // Home.
-    {"HomeFrom70", 100, {go(71), key(home_key)}, {0, 20, 1, 21, 0}, true},
-    {"HomeAtTop", 100, {key(home_key)}, {0, 20, 1, 21, 0}, false},
+    {"HomeFrom70", 100, {go(71), key(scan_code::home)}, {0, 20, 1, 21, 0}, true},
+    {"HomeAtTop", 100, {key(scan_code::home)}, {0, 20, 1, 21, 0}, false},
     // One line down goes on until the last line stands alone on row 2.
-    {"DownFromTop", 100, {key(down_key)}, {1, 21, 2, 22, 0}, true},
-    {"DownIntoPartialPage", 100, {go(71), key(pgdn_key), key(down_key)}, {92, 99, 93, 100, 0}, true},
-    {"DownFrom98", 100, {go(99), key(down_key)}, {99, 99, 100, 100, 0}, true},
-    {"DownAtLastLine", 100, {go(99), key(down_key), key(down_key)}, {99, 99, 100, 100, 0}, false},
-    {"PgDnAtLastLine", 100, {go(99), key(down_key), key(pgdn_key)}, {99, 99, 100, 100, 0}, false},
-    {"EndAtLastLine", 100, {go(99), key(down_key), key(end_key)}, {99, 99, 100, 100, 0}, false},
-    {"PgUpFromLastLine", 100, {go(99), key(down_key), key(pgup_key)}, {78, 98, 79, 99, 0}, true},
+    {"DownFromTop", 100, {key(scan_code::down)}, {1, 21, 2, 22, 0}, true},
+    {"DownIntoPartialPage", 100, {go(71), key(scan_code::page_down), key(scan_code::down)}, {92, 99, 93, 100, 0}, true},
+    {"DownFrom98", 100, {go(99), key(scan_code::down)}, {99, 99, 100, 100, 0}, true},
+    {"DownAtLastLine", 100, {go(99), key(scan_code::down), key(scan_code::down)}, {99, 99, 100, 100, 0}, false},
+    {"PgDnAtLastLine", 100, {go(99), key(scan_code::down), key(scan_code::page_down)}, {99, 99, 100, 100, 0}, false},
+    {"EndAtLastLine", 100, {go(99), key(scan_code::down), key(scan_code::end)}, {99, 99, 100, 100, 0}, false},
+    {"PgUpFromLastLine", 100, {go(99), key(scan_code::down), key(scan_code::page_up)}, {78, 98, 79, 99, 0}, true},
     // One line up.
-    {"UpFrom70", 100, {go(71), key(up_key)}, {69, 89, 70, 90, 0}, true},
-    {"UpFromLastLine", 100, {go(99), key(down_key), key(up_key)}, {98, 99, 99, 100, 0}, true},
-    {"UpAtTop", 100, {key(up_key)}, {0, 20, 1, 21, 0}, false},
+    {"UpFrom70", 100, {go(71), key(scan_code::up)}, {69, 89, 70, 90, 0}, true},
+    {"UpFromLastLine", 100, {go(99), key(scan_code::down), key(scan_code::up)}, {98, 99, 99, 100, 0}, true},
+    {"UpAtTop", 100, {key(scan_code::up)}, {0, 20, 1, 21, 0}, false},
     // Sideways: only 0 and 60, and the lines in view stay.
-    {"Right", 100, {go(71), key(right_key)}, {70, 90, 71, 91, 60}, true},
-    {"RightAtSixty", 100, {key(right_key), key(right_key)}, {0, 20, 1, 21, 60}, false},
-    {"RightThenLeft", 100, {key(right_key), key(left_key)}, {0, 20, 1, 21, 0}, true},
-    {"LeftAtZero", 100, {key(left_key)}, {0, 20, 1, 21, 0}, false},
-    {"PgDnKeepsSixty", 100, {key(right_key), key(pgdn_key)}, {21, 41, 22, 42, 60}, true},
-    {"DownKeepsSixty", 100, {key(right_key), key(down_key)}, {1, 21, 2, 22, 60}, true},
-    {"RightKeepsPartialPage", 100, {go(71), key(pgdn_key), key(right_key)}, {91, 99, 92, 100, 60}, true},
+    {"Right", 100, {go(71), key(scan_code::right)}, {70, 90, 71, 91, 60}, true},
+    {"RightAtSixty", 100, {key(scan_code::right), key(scan_code::right)}, {0, 20, 1, 21, 60}, false},
+    {"RightThenLeft", 100, {key(scan_code::right), key(scan_code::left)}, {0, 20, 1, 21, 0}, true},
+    {"LeftAtZero", 100, {key(scan_code::left)}, {0, 20, 1, 21, 0}, false},
+    {"PgDnKeepsSixty", 100, {key(scan_code::right), key(scan_code::page_down)}, {21, 41, 22, 42, 60}, true},
+    {"DownKeepsSixty", 100, {key(scan_code::right), key(scan_code::down)}, {1, 21, 2, 22, 60}, true},
+    {"RightKeepsPartialPage",
+     100,
+     {go(71), key(scan_code::page_down), key(scan_code::right)},
+     {91, 99, 92, 100, 60},
+     true},
     // Jumps accept 1 to line_count - 1 and redraw whatever the number.
     {"GoTo1", 100, {go(71), go(1)}, {0, 20, 1, 21, 0}, true},
     {"GoTo99", 100, {go(99)}, {98, 99, 99, 100, 0}, true},
@@ -138,28 +138,29 @@ const NavigationCase navigation_cases[] = {
     {"GoToTooLarge", 100, {go(71), go(101)}, {70, 90, 71, 91, 0}, true},
     {"GoToFarTooLarge", 100, {go(71), go(16000)}, {70, 90, 71, 91, 0}, true},
     // Eight lines: a page of eight, so no page moves, but Down goes on.
-    {"EightPgDn", 8, {key(pgdn_key)}, {0, 7, 1, 8, 0}, false},
-    {"EightEnd", 8, {key(end_key)}, {0, 7, 1, 8, 0}, false},
-    {"EightDown", 8, {key(down_key)}, {1, 7, 2, 8, 0}, true},
+    {"EightPgDn", 8, {key(scan_code::page_down)}, {0, 7, 1, 8, 0}, false},
+    {"EightEnd", 8, {key(scan_code::end)}, {0, 7, 1, 8, 0}, false},
+    {"EightDown", 8, {key(scan_code::down)}, {1, 7, 2, 8, 0}, true},
     {"EightDownToLast",
      8,
-     {key(down_key), key(down_key), key(down_key), key(down_key), key(down_key), key(down_key), key(down_key)},
+     {key(scan_code::down), key(scan_code::down), key(scan_code::down), key(scan_code::down), key(scan_code::down),
+      key(scan_code::down), key(scan_code::down)},
      {7, 7, 8, 8, 0},
      true},
-    {"EightDownAtLast", 8, {go(7), key(down_key), key(down_key)}, {7, 7, 8, 8, 0}, false},
-    {"EightPgUpFromLast", 8, {go(7), key(down_key), key(pgup_key)}, {0, 7, 1, 8, 0}, true},
-    {"EightHomeFromLast", 8, {go(7), key(down_key), key(home_key)}, {0, 7, 1, 8, 0}, true},
+    {"EightDownAtLast", 8, {go(7), key(scan_code::down), key(scan_code::down)}, {7, 7, 8, 8, 0}, false},
+    {"EightPgUpFromLast", 8, {go(7), key(scan_code::down), key(scan_code::page_up)}, {0, 7, 1, 8, 0}, true},
+    {"EightHomeFromLast", 8, {go(7), key(scan_code::down), key(scan_code::home)}, {0, 7, 1, 8, 0}, true},
     {"EightGoTo8", 8, {go(8)}, {0, 7, 1, 8, 0}, true},
     // The empty document moves on no key; the sideways shifts and the jump
     // only redraw the empty text area.
-    {"EmptyPgDn", 0, {key(pgdn_key)}, {0, -1, 1, 0, 0}, false},
-    {"EmptyPgUp", 0, {key(pgup_key)}, {0, -1, 1, 0, 0}, false},
-    {"EmptyHome", 0, {key(home_key)}, {0, -1, 1, 0, 0}, false},
-    {"EmptyEnd", 0, {key(end_key)}, {0, -1, 1, 0, 0}, false},
-    {"EmptyUp", 0, {key(up_key)}, {0, -1, 1, 0, 0}, false},
-    {"EmptyDown", 0, {key(down_key)}, {0, -1, 1, 0, 0}, false},
-    {"EmptyRight", 0, {key(right_key)}, {0, -1, 1, 0, 60}, true},
-    {"EmptyRightThenLeft", 0, {key(right_key), key(left_key)}, {0, -1, 1, 0, 0}, true},
+    {"EmptyPgDn", 0, {key(scan_code::page_down)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyPgUp", 0, {key(scan_code::page_up)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyHome", 0, {key(scan_code::home)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyEnd", 0, {key(scan_code::end)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyUp", 0, {key(scan_code::up)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyDown", 0, {key(scan_code::down)}, {0, -1, 1, 0, 0}, false},
+    {"EmptyRight", 0, {key(scan_code::right)}, {0, -1, 1, 0, 60}, true},
+    {"EmptyRightThenLeft", 0, {key(scan_code::right), key(scan_code::left)}, {0, -1, 1, 0, 0}, true},
     {"EmptyGoTo1", 0, {go(1)}, {0, -1, 1, 0, 0}, true},
 };
 
@@ -196,7 +197,7 @@ TEST_P(Navigation, LeavesViewRangeAndPage) {
 
     if (c.last_step_draws) {
         EXPECT_GT(video_bios_calls(), 0);
-        const bool one_line_move = c.steps.back().key == up_key || c.steps.back().key == down_key;
+        const bool one_line_move = c.steps.back().key == scan_code::up || c.steps.back().key == scan_code::down;
         const int drawn = c.want.bottom - c.want.top + 1;
         EXPECT_EQ(view.draw_row, one_line_move ? 2 : first_text_row + drawn);
     } else {
@@ -218,9 +219,9 @@ TEST(NavigationScreen, PartialLastPageLeavesBlankRowsAndFrame) {
     const Case cases[] = {
         {"PgDnFrom70",
          go(71),
-         pgdn_key,
+         scan_code::page_down,
          {"line 92", "line 93", "line 94", "line 95", "line 96", "line 97", "line 98", "line 99", "line 100"}},
-        {"DownFrom98", go(99), down_key, {"line 100"}},
+        {"DownFrom98", go(99), scan_code::down, {"line 100"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,14 +269,14 @@ TEST(NavigationScreen, RightThenLeftShowsCharacterSixtyAndBack) {
         ASSERT_EQ(row_text(2), padded(long_line.substr(0, width), width));
         const std::vector<uint16_t> unshifted = all_cells();
 
-        run(key(right_key));
+        run(key(scan_code::right));
         EXPECT_EQ(view.left_column, 60);
         EXPECT_EQ(row_text(2), padded(long_line.substr(60, width), width));
         EXPECT_EQ(row_text(3), padded("", width));
         EXPECT_EQ(row_text(4), padded("Z", width));
         EXPECT_EQ(row_text(0, columns - 23, 14), range_text(1, 3));
 
-        run(key(left_key));
+        run(key(scan_code::left));
         EXPECT_EQ(view.left_column, 0);
         EXPECT_EQ(all_cells(), unshifted);
     }
@@ -301,11 +302,11 @@ TEST(NavigationScreen, OneLineMoveScrollsOnceAndWritesOneLine) {
         const char* written_text;
     };
     const Case cases[] = {
-        {"Down", 11, down_key, 0x06, 1, 22, 22, "line 32"},
-        {"Up", 11, up_key, 0x07, -1, 2, 2, "line 10"},
+        {"Down", 11, scan_code::down, 0x06, 1, 22, 22, "line 32"},
+        {"Up", 11, scan_code::up, 0x07, -1, 2, 2, "line 10"},
         // With the last line in view, it is moved up and written again in
         // place; the rows below it stay blank.
-        {"DownOnPartialPage", 91, down_key, 0x06, 1, 10, 22, "line 100"},
+        {"DownOnPartialPage", 91, scan_code::down, 0x06, 1, 10, 22, "line 100"},
     };
     constexpr uint8_t marker = 0x5A;
     for (const Case& c : cases) {
@@ -355,8 +356,8 @@ TEST(NavigationScreen, OneLineKeysHighlightAgainWithoutMoving) {
         uint8_t key;
     };
     const Case cases[] = {
-        {"UpAtTop", {}, up_key},
-        {"DownAtLastLine", {go(99), key(down_key)}, down_key},
+        {"UpAtTop", {}, scan_code::up},
+        {"DownAtLastLine", {go(99), key(scan_code::down)}, scan_code::down},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

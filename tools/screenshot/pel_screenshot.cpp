@@ -18,6 +18,7 @@
 #include "control/state.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/cp437_glyphs.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 
 namespace {
@@ -135,9 +136,9 @@ void run_viewer_on(const fs::path& document, const fs::path& folder) {
     // the Esc that follows them ends the command loop with the screen still
     // drawn.
     pc.stdin_is_console = true;
-    type_scan_codes({0x3C});
+    type_scan_codes({scan_code::f2});
     type_text("pel\r");
-    type_scan_codes({0x47});
+    type_scan_codes({scan_code::home});
     std::string program = "pel";
     std::string argument = "samples/sample.txt";
     char* argv[] = {program.data(), argument.data(), nullptr};

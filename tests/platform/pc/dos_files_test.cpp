@@ -19,13 +19,11 @@
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
 namespace {
-
-constexpr uint16_t esc_key = 0x011B;
-constexpr uint16_t page_down_key = 0x5100;
 
 // The headless presenter, with something to do each time the program says
 // that it is busy (before each read, and while a read waits).
@@ -88,7 +86,7 @@ TEST(WaitingInput, EscEndsTheWaitForAWriterThatNeverComes) {
     const std::string path = fifo_path();
     BusyPresenter typing([] {
         if (pc.type_ahead.empty()) {
-            pc.type_ahead.push_back(esc_key);
+            pc.type_ahead.push_back(pc_key::escape);
         }
     });
     Rescue rescue([&path] { ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)); });
@@ -96,7 +94,7 @@ TEST(WaitingInput, EscEndsTheWaitForAWriterThatNeverComes) {
 
     EXPECT_FALSE(rescue.rescued);
     EXPECT_EQ(line_table.line_count, 0);
-    EXPECT_EQ(typed_keys(), std::vector<uint16_t>{esc_key});
+    EXPECT_EQ(typed_keys(), std::vector<uint16_t>{pc_key::escape});
     ::unlink(path.c_str());
 }
 
@@ -121,9 +119,9 @@ TEST(WaitingInput, LinesBeforeAStallStayAndKeysTypedMeanwhileWait) {
         }
         ++busy_while_stalled;
         if (busy_while_stalled == 3) {
-            pc.type_ahead.push_back(page_down_key);
+            pc.type_ahead.push_back(pc_key::page_down);
         } else if (busy_while_stalled == 6) {
-            pc.type_ahead.push_back(esc_key);
+            pc.type_ahead.push_back(pc_key::escape);
         }
     });
     Rescue rescue([&finished] { finished = true; });
@@ -134,7 +132,7 @@ TEST(WaitingInput, LinesBeforeAStallStayAndKeysTypedMeanwhileWait) {
     EXPECT_FALSE(rescue.rescued);
     ASSERT_EQ(line_table.line_count, 2);
     EXPECT_STREQ(line_table.lines[1], "two");
-    EXPECT_EQ(typed_keys(), (std::vector<uint16_t>{page_down_key, esc_key}));
+    EXPECT_EQ(typed_keys(), (std::vector<uint16_t>{pc_key::page_down, pc_key::escape}));
     ::unlink(path.c_str());
 }
 
