@@ -8,7 +8,7 @@ terminal itself, whose keys are no document."""
 import os
 import shutil
 
-from screen import Suite
+from harness import Suite
 
 with Suite() as suite:
     folder = suite.folder("bad")

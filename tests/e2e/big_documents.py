@@ -8,7 +8,7 @@ to its end."""
 import os
 from pathlib import Path
 
-from screen import Suite
+from harness import Suite
 
 with Suite() as suite:
     folder = suite.folder("big")

@@ -3,7 +3,7 @@ after each key the whole screen, colours and cursor included, is the one the
 headless machine shows after the same keys. The session ends with Esc, and
 the terminal is as it was before."""
 
-from screen import Failure, Suite
+from harness import Failure, Suite
 
 RULE = "\u2550" * 80
 LEGEND = " Esc: exit   Home  End  PgUp  PgDn   Cursor arrows                      F1: Help"

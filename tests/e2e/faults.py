@@ -7,7 +7,7 @@ terminal closing (a hang-up) ends it at once too."""
 import os
 import signal
 
-from screen import Failure, PtyRun, Suite
+from harness import Failure, PtyRun, Suite
 
 with Suite() as suite:
     folder = suite.folder("faults")

@@ -10,7 +10,7 @@ same bytes."""
 
 import os
 
-from screen import Suite
+from harness import Suite
 
 lines = [f"line {k} of a document that comes through a pipe" for k in range(1, 201)]
 first_part = "".join(f"{line}\n" for line in lines[:30]).encode()

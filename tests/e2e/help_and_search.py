@@ -6,7 +6,7 @@ after it; F2 paints every occurrence on the page in bright white, except
 one that reaches the last column, F3 moves on, and F4 draws the same page
 again without the colour."""
 
-from screen import Failure, Suite
+from harness import Failure, Suite
 
 BRIGHT_WHITE_ON_BLACK = 0x0F
 

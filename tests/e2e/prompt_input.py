@@ -4,7 +4,7 @@ machine's: a line of 1000 characters, the end of input (Ctrl-D and Ctrl-Z
 on the console), and standard input that is not the console (/dev/null, or
 a file holding long lines)."""
 
-from screen import Suite
+from harness import Suite
 
 with Suite() as suite:
     folder = suite.folder("prompts")

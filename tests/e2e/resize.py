@@ -5,7 +5,7 @@ part, a larger one all of it, and back at the first size the screen is
 whole again; what is typed next still works. Each screen is held against
 the headless machine's."""
 
-from screen import Suite
+from harness import Suite
 
 with Suite() as suite:
     folder = suite.folder("resize")

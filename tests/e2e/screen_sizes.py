@@ -5,7 +5,7 @@ rows are refused with the message left on the screen. Terminals smaller
 than the layout is made for (40 x 10, 20 x 4) show what fits of the same
 screens, pop-ups and prompts included."""
 
-from screen import Suite
+from harness import Suite
 
 # Lines of 150 characters, wider than any screen: each is wrapped into a
 # line of 132 and one of 18.

@@ -7,7 +7,7 @@ never stops pel. Each screen is held against the headless machine's."""
 
 import random
 
-from screen import Failure, Suite
+from harness import Failure, Suite
 
 with Suite() as suite:
     (suite.work / "doc.txt").write_text("settings check\n" + "".join(f"line {k}\n" for k in range(2, 40)))

@@ -10,7 +10,7 @@ in a locale without UTF-8."""
 
 import os
 
-from screen import Failure, PtyRun, Suite, allowed_items, unsafe_items
+from harness import Failure, PtyRun, Suite, allowed_items, unsafe_items
 
 hostile = b"".join([
     b"text before the attack\n",

@@ -1,0 +1,159 @@
+"""The PC's cells in a terminal's output: each glyph read back as its code
+page 437 byte and each ANSI colour as a PC colour, so that a pane's capture
+becomes a screen of (byte, foreground, background) cells, comparable with
+the headless machine's. The glyphs are written out here on their own (the
+IBM PC's glyphs for the control bytes, Python's code page 437 for the upper
+half), so that a wrong glyph in pel's table shows as a wrong cell."""
+
+import re
+
+
+_LOW_GLYPHS = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c"
+               "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc")
+
+
+def _glyph(byte):
+    if byte < 32:
+        return _LOW_GLYPHS[byte]
+    if byte == 127:
+        return "\u2302"
+    if byte == 255:
+        return " "  # the PC's no-break space is a blank on the screen
+    return bytes([byte]).decode("cp437")
+
+
+GLYPHS = [_glyph(b) for b in range(256)]
+BYTE_OF_GLYPH = {g: b for b, g in enumerate(GLYPHS) if g != " "}
+BYTE_OF_GLYPH[" "] = 32
+BLANK_BYTES = {0, 32, 255}
+
+
+
+# Colours. ANSI numbers red 1 and blue 4, the PC red 4 and blue 1.
+
+
+def pc_colour(ansi):
+    """The PC colour (0-15) of an ANSI colour index (0-15)."""
+    base = ansi & 7
+    return (base & 2) | ((base & 1) << 2) | ((base >> 2) & 1) | (ansi & 8)
+
+
+class _Pen:
+    """The SGR state while a captured row is read: ANSI indexes or None."""
+
+    def __init__(self):
+        self.reset()
+
+    def reset(self):
+        self.fg = None
+        self.bg = None
+        self.bold = False
+        self.reverse = False
+        self.odd = None  # a colour form that the PC cannot have come from
+
+    def apply(self, params):
+        parts = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
+        i = 0
+        while i < len(parts):
+            p = parts[i]
+            if p == 0:
+                self.reset()
+            elif p == 1:
+                self.bold = True
+            elif p == 22:
+                self.bold = False
+            elif p == 7:
+                self.reverse = True
+            elif p == 27:
+                self.reverse = False
+            elif 30 <= p <= 37:
+                self.fg = p - 30
+            elif 90 <= p <= 97:
+                self.fg = p - 90 + 8
+            elif p == 39:
+                self.fg = None
+            elif 40 <= p <= 47:
+                self.bg = p - 40
+            elif 100 <= p <= 107:
+                self.bg = p - 100 + 8
+            elif p == 49:
+                self.bg = None
+            elif p in (38, 48):
+                if i + 2 < len(parts) and parts[i + 1] == 5 and parts[i + 2] < 16:
+                    if p == 38:
+                        self.fg = parts[i + 2]
+                    else:
+                        self.bg = parts[i + 2]
+                    i += 2
+                else:
+                    self.odd = params
+                    i = len(parts)
+            i += 1
+
+    def colours(self):
+        """The PC foreground and background, None where the terminal's default."""
+        fg = None if self.fg is None else pc_colour(self.fg | (8 if self.bold else 0))
+        bg = None if self.bg is None else pc_colour(self.bg)
+        if self.odd is not None:
+            fg, bg = f"foreground of {self.odd!r}", f"background of {self.odd!r}"
+        return (bg, fg) if self.reverse else (fg, bg)
+
+
+
+# Screens. A cell is (byte, foreground, background); byte None is a
+# character that no PC byte shows as.
+
+
+class Screen:
+    def __init__(self, cells, cursor, state=None):
+        self.cells = cells  # rows of cells
+        self.cursor = cursor  # (row, column, visible)
+        self.state = state  # what the headless program was doing
+
+    @property
+    def rows(self):
+        return len(self.cells)
+
+    @property
+    def columns(self):
+        return len(self.cells[0]) if self.cells else 0
+
+    def text(self, row):
+        return "".join("\ufffd" if b is None else GLYPHS[b] for b, _, _ in self.cells[row])
+
+    def attribute(self, row, column):
+        """The PC attribute of a cell; None where the terminal's own colours are."""
+        _, fg, bg = self.cells[row][column]
+        return (bg << 4) | fg if isinstance(fg, int) and isinstance(bg, int) else None
+
+    def dump(self):
+        return "\n".join(f"{r:2} |{self.text(r)}|" for r in range(self.rows))
+
+
+def look(cell):
+    """What the user sees of a cell: a blank or a glyph the same colour as
+    its background shows nothing but the background."""
+    byte, fg, bg = cell
+    if byte in BLANK_BYTES or (fg == bg and fg is not None):
+        return (32, None, bg)
+    return cell
+
+
+def parse_capture(text, columns):
+    """The rows of `capture-pane -p -e -N` as cells."""
+    pen = _Pen()
+    rows = []
+    for line in text.split("\n"):
+        cells = []
+        for piece in re.split(r"(\x1b\[[0-9;:]*m|\x1b[^\[])", line):
+            if piece.startswith("\x1b["):
+                pen.apply(piece[2:-1])
+            elif piece.startswith("\x1b"):
+                pen.odd = repr(piece)
+            else:
+                fg, bg = pen.colours()
+                cells.extend((BYTE_OF_GLYPH.get(ch), fg, bg) for ch in piece)
+        cells = cells[:columns]
+        cells += [(32, None, None)] * (columns - len(cells))
+        rows.append(cells)
+    return rows
