@@ -55,6 +55,7 @@ bool TerminalPresenter::start() {
     std::setlocale(LC_CTYPE, "");
     output_ = std::fopen("/dev/tty", "we");
     input_ = std::fopen("/dev/tty", "re");
+    ignore_stop_signal();
     if (output_ != nullptr && input_ != nullptr && tcgetattr(fileno(output_), &saved_settings_) == 0) {
         screen_ = newterm(nullptr, output_, input_);
     }
@@ -143,6 +144,7 @@ void TerminalPresenter::finish() {
     }
     const std::string leftover = leftover_text();
     const std::string clear = capability("rmcup").empty() ? capability("clear") : std::string();
+    ignore_signal_keys();
     curs_set(1);
     endwin();
     forget_give_back();

@@ -2,10 +2,15 @@
 SIGTERM, SIGHUP and SIGINT at the file-name prompt, while loading (a FIFO
 whose writer stalls) and while browsing end it at once, with the status of
 the signal, no core dump, and the terminal's line settings as they were; the
-terminal closing (a hang-up) ends it at once too."""
+terminal closing (a hang-up) ends it at once too. Ctrl-Z, Ctrl-C and Ctrl-\
+typed in a burst the moment Esc has been read, while pel leaves and the
+terminal's signal keys work again, change nothing: pel ends with status 0
+and the line settings given back. The moment is short, so each key is tried
+many times; a sanitizer build, which leaves slower, finds it surest."""
 
 import os
 import signal
+import time
 
 from harness import Failure, PtyRun, Suite
 
@@ -64,3 +69,23 @@ with Suite() as suite:
                 check(run, "the hang-up", 128 + signal.SIGHUP, settings_kept=False)
             finally:
                 run.close()
+
+    for name, key in [("Ctrl-Z", b"\x1a"), ("Ctrl-C", b"\x03"), ("Ctrl-\\", b"\x1c")]:
+        with suite.case(f"{name} typed in a burst while pel leaves on Esc"):
+            for attempt in range(12):
+                run, there = start("while browsing")
+                try:
+                    run.wait_for(there)
+                    run.quiet(period=0.1)
+                    os.write(run.master, b"\x1b")
+                    time.sleep(0.003)  # read as Esc alone, not as Alt with the key
+                    for _ in range(3000):
+                        if run.process.poll() is not None:
+                            break
+                        os.write(run.master, key)
+                        time.sleep(0.0001)
+                    check(run, f"Esc and {name}", 0)
+                except Failure as failure:
+                    raise Failure(f"attempt {attempt + 1}: {failure}") from None
+                finally:
+                    run.close()
