@@ -2,6 +2,7 @@
 // through the video BIOS two calls a character, as `use_bios` says. A text
 // longer than the rest of its row is cut at the right edge on both paths,
 // so that nothing spills onto the next row.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -20,10 +21,6 @@ int16_t screen_columns_now() {
 
 int16_t text_length(const char* text) { return static_cast<int16_t>(std::strlen(text)); }
 
-uint16_t cell_word(int16_t attr, char character) {
-    return word(static_cast<uint8_t>(attr & 0xFF), static_cast<uint8_t>(character));
-}
-
 void write_direct(int16_t attr, const char* text, bool move_cursor) {
     int16_t video_mode = 0;
     int16_t last_row = 0;
@@ -36,8 +33,9 @@ void write_direct(int16_t attr, const char* text, bool move_cursor) {
     // A cell past the 64 KB of the segment does not exist; 16-bit offsets
     // would wrap onto the top of the screen.
     const int32_t first = int32_t{row} * columns + column;
-    for (int32_t k = 0; text[k] != '\0' && column + k < columns && (first + k) * 2 < 0x10000; ++k) {
-        store_video_word(segment, static_cast<uint16_t>((first + k) * 2), cell_word(attr, text[k]));
+    const int32_t count = std::min({int32_t{text_length(text)}, int32_t{columns} - column, 0x8000 - first});
+    if (count > 0) {
+        store_video_text(segment, static_cast<uint16_t>(first * 2), static_cast<uint8_t>(attr & 0xFF), text, count);
     }
     if (move_cursor) {
         set_cursor(row, static_cast<int16_t>(column + text_length(text)));

@@ -26,6 +26,26 @@ void put_video_word(uint16_t segment, uint16_t offset, uint16_t value) {
     poke16(segment, offset, value);
 }
 
+// How many of `count` cells from index `first` on lie on the screen.
+int cells_on_screen(int first, int count) {
+    const auto cells = static_cast<int64_t>(screen_byte_count() / 2);
+    if (first < 0 || count <= 0 || first >= cells) {
+        return 0;
+    }
+    return static_cast<int>(std::min<int64_t>(count, cells - first));
+}
+
+uint8_t* screen_cell_bytes(int index) { return &pc.memory[linear(screen_segment(), 0) + 2 * uint32_t(index)]; }
+
+void fill_cells(int first, int count, uint16_t cell) {
+    const int n = cells_on_screen(first, count);
+    uint8_t* bytes = screen_cell_bytes(first);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
+        bytes[2 * k] = low(cell);
+        bytes[2 * k + 1] = high(cell);
+    }
+}
+
 } // namespace
 
 void Memory::renew() {
@@ -59,12 +79,7 @@ void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows, int rows) {
     poke16(bda_segment, bda_columns, static_cast<uint16_t>(std::clamp(columns, 1, 0xFFFF)));
     poke8(bda_segment, bda_last_row, bda_rows);
     poke16(bda_segment, bda_cursor_shape, 0x0607);
-    const uint16_t blank = word(0x07, ' ');
-    for (int row = 0; row < screen_rows(); ++row) {
-        for (int column = 0; column < screen_columns(); ++column) {
-            put_video_word(screen_segment(), static_cast<uint16_t>((row * screen_columns() + column) * 2), blank);
-        }
-    }
+    fill_cells(0, screen_rows() * screen_columns(), word(0x07, ' '));
 }
 
 uint8_t peek8(uint16_t segment, uint16_t offset) { return pc.memory[linear(segment, offset)]; }
@@ -110,8 +125,27 @@ void store_video_word(uint16_t segment, uint16_t offset, uint16_t value) {
     put_video_word(segment, offset, value);
 }
 
-void bios_store_video_word(uint16_t segment, uint16_t offset, uint16_t value) {
-    put_video_word(segment, offset, value);
+void store_video_text(uint16_t segment, uint16_t offset, uint8_t attribute, const char* text, int count) {
+    pc.direct_video_stores += std::max(count, 0);
+    if (segment != screen_segment() || offset % 2 != 0) {
+        return;
+    }
+    const int first = offset / 2;
+    const int n = cells_on_screen(first, count);
+    uint8_t* bytes = screen_cell_bytes(first);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
+        bytes[2 * k] = static_cast<uint8_t>(text[k]);
+        bytes[2 * k + 1] = attribute;
+    }
+}
+
+void bios_fill_video_cells(int first, int count, uint16_t cell) { fill_cells(first, count, cell); }
+
+void bios_move_video_cells(int to, int from, int count) {
+    const int n = std::min(cells_on_screen(to, count), cells_on_screen(from, count));
+    if (n > 0) {
+        std::memmove(screen_cell_bytes(to), screen_cell_bytes(from), 2 * static_cast<std::size_t>(n));
+    }
 }
 
 void copy_from_video(uint16_t segment, uint8_t* destination, int count) {

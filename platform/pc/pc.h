@@ -124,8 +124,14 @@ int screen_columns();
 uint16_t screen_segment();
 uint16_t video_cell(int row, int column);
 void store_video_word(uint16_t segment, uint16_t offset, uint16_t value);
-// The same store made by the video BIOS itself, so not counted as direct.
-void bios_store_video_word(uint16_t segment, uint16_t offset, uint16_t value);
+// `count` characters of `text` in one attribute from `offset` on, as that
+// many direct stores: the geometry is worked out once for the whole text.
+void store_video_text(uint16_t segment, uint16_t offset, uint8_t attribute, const char* text, int count);
+// Runs of cells of the screen for the video BIOS, by their index in reading
+// order (row * columns + column): a row's cells lie side by side, so a
+// scroll moves a row with one copy. Cells past the screen are dropped.
+void bios_fill_video_cells(int first, int count, uint16_t cell);
+void bios_move_video_cells(int to, int from, int count);
 // Whole-screen copies between video memory and a buffer, one block each;
 // the count is clamped to the screen.
 void copy_from_video(uint16_t segment, uint8_t* destination, int count);

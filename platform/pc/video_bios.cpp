@@ -27,10 +27,6 @@ void read_cursor_position(Regs& r) {
     r.cx = peek16(bda_segment, bda_cursor_shape);
 }
 
-void put_cell(int row, int column, uint16_t cell) {
-    bios_store_video_word(screen_segment(), static_cast<uint16_t>((row * screen_columns() + column) * 2), cell);
-}
-
 // Functions 06h and 07h: the window's rows move by `lines` (up or down),
 // the rows brought in are blanks in the fill attribute; 0 lines, or more
 // than the window holds, blanks it all.
@@ -48,11 +44,15 @@ void scroll_window(Regs& r, bool up) {
         lines = height;
     }
     const uint16_t blank = word(high(r.bx), ' ');
+    const int columns = screen_columns();
+    const int width = right - left + 1;
     for (int k = 0; k < height; ++k) {
         const int row = up ? top + k : bottom - k;
         const int from = up ? row + lines : row - lines;
-        for (int column = left; column <= right; ++column) {
-            put_cell(row, column, (k + lines < height) ? video_cell(from, column) : blank);
+        if (k + lines < height) {
+            bios_move_video_cells(row * columns + left, from * columns + left, width);
+        } else {
+            bios_fill_video_cells(row * columns + left, width, blank);
         }
     }
     if (lines < height) {
@@ -62,10 +62,7 @@ void scroll_window(Regs& r, bool up) {
 
 void write_character_and_attribute(Regs& r) {
     const int start = cursor_row() * screen_columns() + cursor_column();
-    const int end = std::min(start + int{r.cx}, screen_rows() * screen_columns());
-    for (int index = start; index < end; ++index) {
-        put_cell(index / screen_columns(), index % screen_columns(), word(low(r.bx), low(r.ax)));
-    }
+    bios_fill_video_cells(start, r.cx, word(low(r.bx), low(r.ax)));
 }
 
 void set_blink(Regs& r) {

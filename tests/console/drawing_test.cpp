@@ -57,6 +57,7 @@ const ScrollCase scroll_cases[] = {
     {"count 0 clears", 2, 0, 8, 79, 0, scroll_up, "       "},
     {"more lines than the window", 2, 0, 8, 79, 9, scroll_down, "       "},
     {"a window inside the row", 5, 10, 9, 20, 2, scroll_up, "hij  "},
+    {"a window inside the row down", 5, 10, 9, 20, 2, scroll_down, "  fgh"},
     {"a single row", 4, 0, 4, 79, 1, scroll_up, " "},
     {"the text area down one", 2, 0, 22, 79, 1, scroll_down, " cdefghijklmnopqrstuv"},
 };
