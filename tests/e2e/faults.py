@@ -2,7 +2,7 @@
 SIGTERM, SIGHUP and SIGINT at the file-name prompt, while loading (a FIFO
 whose writer stalls) and while browsing end it at once, with the status of
 the signal, no core dump, and the terminal's line settings as they were; the
-terminal closing (a hang-up) ends it at once too. Ctrl-Z, Ctrl-C and Ctrl-\
+terminal closing (a hang-up) ends it at once too. Ctrl-Z, Ctrl-C and Ctrl-\\
 typed in a burst the moment Esc has been read, while pel leaves and the
 terminal's signal keys work again, change nothing: pel ends with status 0
 and the line settings given back. The moment is short, so each key is tried
@@ -11,6 +11,7 @@ many times; a sanitizer build, which leaves slower, finds it surest."""
 import os
 import signal
 import time
+from pathlib import Path
 
 from harness import Failure, PtyRun, Suite
 
@@ -70,6 +71,22 @@ with Suite() as suite:
             finally:
                 run.close()
 
+    def leave_with_burst(run, key):
+        """Esc, and from at once the key over and over until pel has gone.
+        An Esc read together with the first key is Alt and that key, which
+        pel takes as a key like any other: Esc is then typed again."""
+        for _ in range(10):
+            os.write(run.master, b"\x1b")
+            time.sleep(0.003)
+            for _ in range(2000):
+                if run.process.poll() is not None:
+                    return
+                os.write(run.master, key)
+                time.sleep(0.0001)
+            stopped = Path(f"/proc/{run.process.pid}/stat").read_text().rsplit(")", 1)[1].split()[0] == "T"
+            if stopped:
+                raise Failure("pel was stopped")
+
     for name, key in [("Ctrl-Z", b"\x1a"), ("Ctrl-C", b"\x03"), ("Ctrl-\\", b"\x1c")]:
         with suite.case(f"{name} typed in a burst while pel leaves on Esc"):
             for attempt in range(12):
@@ -77,13 +94,7 @@ with Suite() as suite:
                 try:
                     run.wait_for(there)
                     run.quiet(period=0.1)
-                    os.write(run.master, b"\x1b")
-                    time.sleep(0.003)  # read as Esc alone, not as Alt with the key
-                    for _ in range(3000):
-                        if run.process.poll() is not None:
-                            break
-                        os.write(run.master, key)
-                        time.sleep(0.0001)
+                    leave_with_burst(run, key)
                     check(run, f"Esc and {name}", 0)
                 except Failure as failure:
                     raise Failure(f"attempt {attempt + 1}: {failure}") from None
