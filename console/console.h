@@ -31,6 +31,10 @@ void read_line(char* buffer, int16_t capacity);
 void read_number(int16_t& value);
 void console_write(const char* text);
 
+// The code page the screen shows the bytes in and the keyboard types them
+// by; a number the machine does not know leaves the one in force.
+void select_code_page(int16_t number);
+
 // The adapter class (1 to 8, or -1) and the blink selection.
 int16_t detect_adapter();
 void set_blink(int16_t value);

@@ -86,6 +86,19 @@ void report_file_not_found() {
     set_cursor(2, 0);
 }
 
+// A code page other than 437 is named after the file name, "CP866", and
+// stays clear of the "Lines " label by a blank: a long name is cut for it.
+void add_code_page_to_title() {
+    if (screen.code_page == 437) {
+        return;
+    }
+    std::array<char, 16> tag{};
+    const int tag_length = std::snprintf(tag.data(), tag.size(), " CP%d", screen.code_page);
+    const auto room = static_cast<std::size_t>(std::max(0, view.lines_label_column - 1 - tag_length));
+    const std::size_t at = std::min(std::strlen(title_text.data()), room);
+    std::memcpy(title_text.data() + at, tag.data(), static_cast<std::size_t>(tag_length) + 1);
+}
+
 void draw_frame() {
     clear_screen(screen.last_row, screen.columns);
     set_cursor(0, 0);
@@ -97,6 +110,7 @@ void draw_frame() {
         }
     }
     std::memcpy(title_text.data(), file_name.data(), file_name.size());
+    add_code_page_to_title();
     write_text(screen.use_bios, colours.title_attr, title_text.data());
     set_cursor(1, 0);
     put_char_repeat(205, screen.columns, colours.title_attr);
@@ -133,6 +147,7 @@ void complete_screen() {
 } // namespace
 
 bool start_viewer(int argc, char** argv) {
+    select_code_page(screen.code_page);
     classify_adapter();
     get_screen_geometry(screen.video_mode, screen.last_row, screen.columns);
     if (screen.columns > 132 || screen.last_row > 49) {

@@ -18,6 +18,7 @@ struct ScreenInfo {
     int16_t saved_cursor = 0;
     int16_t screen_bytes = 0;
     uint8_t* save_area = nullptr;
+    int16_t code_page = 437; // the code page the document is shown in; named on the title row unless 437
 };
 
 struct ColourSet {

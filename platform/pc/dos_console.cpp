@@ -1,5 +1,6 @@
-// DOS console services: direct console output at the cursor, and standard
-// input, which on the console is one line edited and echoed the DOS way.
+// DOS console services: direct console output at the cursor, standard
+// input, which on the console is one line edited and echoed the DOS way,
+// and the code page of the display and the keyboard.
 // A typed line that the caller's buffer cannot hold waits in the machine
 // record for the next read.
 #include <algorithm>
@@ -123,4 +124,13 @@ int dos_read_standard_input(uint8_t* buffer, int capacity) {
     }
     return pc.stdin_is_console ? read_console_line(buffer, capacity)
                                : presenter().read_redirected_input(buffer, capacity);
+}
+
+bool dos_set_global_code_page(uint16_t number) {
+    const CodePage* code_page = find_code_page(number);
+    if (code_page == nullptr) {
+        return false;
+    }
+    pc.code_page = code_page;
+    return true;
 }

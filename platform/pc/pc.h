@@ -1,7 +1,8 @@
 // The stand-in PC: its first megabyte of memory (BIOS data area and text
 // video memory inside it), the keyboard type-ahead buffer, the adapter's
 // answers to the identification services, and a record of what the program
-// asked of the machine. One record, `pc`, exists for the whole run; the
+// asked of the machine, and the code page its display and keyboard have
+// loaded. One record, `pc`, exists for the whole run; the
 // BIOS and DOS services in this folder work on it, and a presenter (headless
 // or terminal) shows it and feeds it keys.
 #pragma once
@@ -12,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/pc/code_pages.h"
 
 // The four general registers as the video and keyboard BIOS see them.
 struct Regs {
@@ -83,6 +86,9 @@ struct Pc {
     int rows = 25;
 
     bool blink_enabled = true; // bit 7 of an attribute blinks until INT 10h AX=1003h BL=0
+    // What the bytes of video memory show as and the byte a typed character
+    // becomes: the font the display has loaded and the keyboard's table.
+    const CodePage* code_page = find_code_page(default_code_page);
     bool stdin_is_console = false;
     // What the user typed on the console and standard input has not yet
     // taken: a line longer than the buffer of one read waits for the next.
@@ -103,7 +109,8 @@ extern Pc pc;
 
 // Makes the machine new: memory cleared, the given text mode and geometry in
 // the BIOS data area, the screen blank in attribute 07h, the cursor at (0, 0)
-// with the usual underline shape, nothing typed, nothing recorded.
+// with the usual underline shape, code page 437, nothing typed, nothing
+// recorded.
 // `bda_rows` is what the BIOS keeps at 0040:0084h: rows - 1, or 0 on
 // adapters whose BIOS does not keep it. `rows` is the screen's own count;
 // 0 takes it from `bda_rows` (25 for a byte of 0).
@@ -147,3 +154,6 @@ void dos_direct_console_output(uint8_t character); // INT 21h function 06h
 // ending in CR LF (a Ctrl-Z at its start stands for the end of input);
 // otherwise the next bytes of the redirected input. 0 at the end.
 int dos_read_standard_input(uint8_t* buffer, int capacity);
+// INT 21h AX=6602h, set global code page: the display and the keyboard take
+// code page `number`. False, and nothing changes, when it is not known.
+bool dos_set_global_code_page(uint16_t number);

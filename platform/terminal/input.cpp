@@ -120,7 +120,7 @@ bool TerminalPresenter::take_input(bool wait, int escape_delay) {
     } else if (key == 0x1B) { // ESC: the Esc key, or the start of a sequence
         take_escape();
     } else {
-        push(pc_key_for_character(static_cast<char32_t>(key)));
+        push(pc_key_for_character(static_cast<char32_t>(key), *pc.code_page));
     }
     return true;
 }
@@ -166,7 +166,7 @@ void TerminalPresenter::take_escape() {
         push(pc_key::escape);
         resized();
     } else if (kind != KEY_CODE_YES) {
-        if (const auto key = pc_key_for_character(static_cast<char32_t>(next))) {
+        if (const auto key = pc_key_for_character(static_cast<char32_t>(next), *pc.code_page)) {
             push(alt_pc_key(*key));
         }
     }

@@ -9,7 +9,6 @@
 #include <curses.h>
 #include <string_view>
 
-#include "platform/pc/cp437_glyphs.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 
@@ -68,7 +67,7 @@ constexpr std::array<ModifiedKey, 8> modified_keys = {{
 
 } // namespace
 
-std::optional<uint16_t> pc_key_for_character(char32_t character) {
+std::optional<uint16_t> pc_key_for_character(char32_t character, const CodePage& code_page) {
     switch (character) {
     case 0x1B: return pc_key::escape;
     case '\r':
@@ -89,7 +88,7 @@ std::optional<uint16_t> pc_key_for_character(char32_t character) {
     if (character < 0x7F) {
         return word(printable_scan_codes[character - ' '], static_cast<uint8_t>(character));
     }
-    if (const auto byte = cp437_byte(character)) {
+    if (const auto byte = code_page_byte(code_page, character)) {
         return word(0, *byte);
     }
     return std::nullopt;

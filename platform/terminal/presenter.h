@@ -37,10 +37,11 @@ class TerminalPresenter : public Presenter {
   private:
     // Taking and giving back the terminal (terminal.cpp).
     void choose_glyphs();
+    void follow_code_page();
     void choose_colours();
     void prepare_signals();
     void close_terminal_files();
-    std::string leftover_text() const;
+    std::string leftover_text();
     // Output (screen.cpp).
     void present();
     cchar_t cell_character(uint16_t cell);
@@ -65,6 +66,7 @@ class TerminalPresenter : public Presenter {
     bool utf8_ = false; // the locale's characters are UTF-8
     ColourDepth depth_ = ColourDepth::none;
     std::array<wchar_t, 256> shown_{};    // what each byte shows as
+    const CodePage* shown_for_ = nullptr; // the code page `shown_` was made for
     std::map<int, uint16_t> taught_keys_; // key codes of sequences the library was taught
     std::vector<uint32_t> shadow_;        // the cells as last presented, in reading order
     std::bitset<256> pairs_made_;         // colour pairs already made

@@ -29,6 +29,7 @@ cchar_t TerminalPresenter::cell_character(uint16_t cell) {
 // by cell, the geometry would be worked out from the BIOS data anew for
 // each of them.
 void TerminalPresenter::present() {
+    follow_code_page();
     const int width = screen_columns();
     const int rows = std::min(screen_rows(), LINES);
     const int columns = std::min(width, COLS);

@@ -18,7 +18,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/pc/cp437_glyphs.h"
+#include "platform/pc/code_pages.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/signals.h"
@@ -103,11 +103,22 @@ bool TerminalPresenter::start() {
 // anything else shows its ASCII stand-in.
 void TerminalPresenter::choose_glyphs() {
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    follow_code_page();
+}
+
+// The glyphs of the code page the machine has loaded. Cells already on the
+// terminal in another code page's glyphs are sent again.
+void TerminalPresenter::follow_code_page() {
+    if (shown_for_ == pc.code_page) {
+        return;
+    }
+    shown_for_ = pc.code_page;
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<uint8_t>(byte);
-        const auto glyph = static_cast<wchar_t>(cp437_glyph(b));
-        shown_[b] = (utf8_ && wcwidth(glyph) == 1) ? glyph : static_cast<wchar_t>(cp437_ascii_stand_in(b));
+        const auto glyph = static_cast<wchar_t>(code_page_glyph(*pc.code_page, b));
+        shown_[b] = (utf8_ && wcwidth(glyph) == 1) ? glyph : static_cast<wchar_t>(pc.code_page->ascii_stand_ins[b]);
     }
+    std::fill(shadow_.begin(), shadow_.end(), unknown_cell);
 }
 
 void TerminalPresenter::choose_colours() {
@@ -169,7 +180,8 @@ void TerminalPresenter::close_terminal_files() {
 
 // The rows of the PC screen that hold something, each without its trailing
 // blanks and in the locale's encoding, one line each.
-std::string TerminalPresenter::leftover_text() const {
+std::string TerminalPresenter::leftover_text() {
+    follow_code_page();
     std::string text;
     for (int row = 0; row < screen_rows(); ++row) {
         std::wstring line;

@@ -336,6 +336,40 @@ TEST(StartUp, ANameLongerThan63CharactersOpensWholeAndShowsItsFirst63) {
     }
 }
 
+TEST(StartUp, TheTitleNamesACodePageOtherThan437AfterTheName) {
+    struct Case {
+        int16_t code_page;
+        int columns;
+        std::size_t name_length;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {866, 80, 30, " CP866"},  {850, 80, 44, " CP850"}, {852, 80, 45, " CP852"}, {866, 80, 63, " CP866"},
+        {737, 132, 63, " CP737"}, {437, 80, 30, ""},       {437, 80, 63, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code page " << c.code_page << ", " << c.columns << " columns, a name of "
+                                        << c.name_length);
+        const std::string path = path_of_length(c.name_length);
+        fresh_session(c.columns, 25);
+        screen.code_page = c.code_page;
+
+        open_document(path);
+
+        EXPECT_EQ(pc.code_page->number, c.code_page) << "the screen shows the document in the code page";
+        const int label = c.columns - 29;
+        const std::string name = upper_case(path.substr(0, 63));
+        std::string title = name + c.tag;
+        if (std::string(c.tag).empty()) {
+            title = name.substr(0, static_cast<std::size_t>(label)); // the label covers the rest
+        } else if (title.size() > static_cast<std::size_t>(label - 1)) {
+            title = name.substr(0, static_cast<std::size_t>(label - 1) - title.size() + name.size()) + c.tag;
+        }
+        EXPECT_EQ(row_text(0, 0, label), title + std::string(static_cast<std::size_t>(label) - title.size(), ' '));
+        EXPECT_EQ(row_text(0, label, 6), "Lines ");
+    }
+}
+
 TEST(Shutdown, EscLeavesABlankScreenWithTheCursorHomeAndItsShapeBack) {
     const struct {
         const char* name;

@@ -31,7 +31,7 @@
 
 #include "control/startup.h"
 #include "document/loader.h"
-#include "platform/pc/cp437_glyphs.h"
+#include "platform/pc/code_pages.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
 
@@ -124,7 +124,8 @@ bool type(std::string_view text) {
         if (!c) {
             return false;
         }
-        if (const std::optional<uint8_t> byte = *c < 0x80 ? std::optional<uint8_t>(*c) : cp437_byte(*c)) {
+        if (const std::optional<uint8_t> byte =
+                *c < 0x80 ? std::optional<uint8_t>(*c) : code_page_byte(*pc.code_page, *c)) {
             pc.type_ahead.push_back(word(*byte == '\r' ? 0x1C : 0x00, *byte));
         }
     }

@@ -1,6 +1,6 @@
 // Draws the README's picture of the screen: the viewer runs on the headless
 // machine over a document, and the cells of its text screen are written out
-// as an SVG image, each with its code page 437 glyph and its PC colours.
+// as an SVG image, each with its glyph and its PC colours.
 // Usage: pel_screenshot DOCUMENT OUTPUT.svg
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include "control/startup.h"
 #include "control/state.h"
 #include "platform/headless/headless.h"
-#include "platform/pc/cp437_glyphs.h"
+#include "platform/pc/code_pages.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 
@@ -44,7 +44,7 @@ int foreground(uint16_t cell) { return high(cell) & 0x0F; }
 int background(uint16_t cell) { return (high(cell) >> 4) & (pc.blink_enabled ? 0x07 : 0x0F); }
 
 // Bytes 0, 32 and 255 all show as a blank.
-bool blank(uint16_t cell) { return cp437_glyph(low(cell)) == U' '; }
+bool blank(uint16_t cell) { return code_page_glyph(*pc.code_page, low(cell)) == U' '; }
 
 void put_utf8(std::ostream& out, char32_t c) {
     if (c == U'&') {
@@ -95,7 +95,7 @@ void write_glyphs(std::ostream& out, int row) {
                foreground(video_cell(row, column)) == colour;
              ++column) {
             xs << (xs.tellp() > 0 ? " " : "") << column * cell_width;
-            put_utf8(glyphs, cp437_glyph(low(video_cell(row, column))));
+            put_utf8(glyphs, code_page_glyph(*pc.code_page, low(video_cell(row, column))));
         }
         out << "<text x=\"" << xs.str() << "\" y=\"" << row * cell_height + baseline << "\" fill=\"" << palette[colour]
             << "\">" << glyphs.str() << "</text>\n";

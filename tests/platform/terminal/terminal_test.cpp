@@ -1,71 +1,15 @@
-// The terminal presenter's pure rules, checked without a terminal: the code
-// page 437 glyphs and their reverse, the PC colours on ANSI colours, and
-// the keys the terminal sends as PC keystrokes.
-#include <clocale>
+// The terminal presenter's pure rules, checked without a terminal: the PC
+// colours on ANSI colours, and the keys the terminal sends as PC keystrokes.
 #include <curses.h>
-#include <cwchar>
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <map>
 #include <set>
 
-#include "platform/pc/cp437_glyphs.h"
+#include "platform/pc/code_pages.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/keys.h"
 
 namespace {
-
-TEST(Cp437Glyphs, StandardGlyphs) {
-    const std::vector<std::pair<uint8_t, char32_t>> cases = {
-        {0x00, U' '},      {0x01, U'\u263A'}, {0x0D, U'\u266A'}, {0x1B, U'\u2190'}, {0x20, U' '},
-        {0x41, U'A'},      {0x7E, U'~'},      {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0x9B, U'\u00A2'},
-        {0xB3, U'\u2502'}, {0xBF, U'\u2510'}, {0xC0, U'\u2514'}, {0xC4, U'\u2500'}, {0xCD, U'\u2550'},
-        {0xD9, U'\u2518'}, {0xDA, U'\u250C'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'}, {0xFF, U' '},
-    };
-    for (const auto& [byte, glyph] : cases) {
-        EXPECT_EQ(cp437_glyph(byte), glyph) << "byte " << int(byte);
-    }
-}
-
-TEST(Cp437Glyphs, EveryGlyphTakesOneCellAndNoneIsAControlCode) {
-    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    ASSERT_NE(utf8, locale_t{});
-    const locale_t previous = uselocale(utf8);
-    for (int byte = 0; byte < 256; ++byte) {
-        const char32_t glyph = cp437_glyph(static_cast<uint8_t>(byte));
-        EXPECT_EQ(wcwidth(static_cast<wchar_t>(glyph)), 1) << "byte " << byte;
-        EXPECT_GE(glyph, U' ') << "byte " << byte;
-        EXPECT_FALSE(glyph >= 0x7F && glyph < 0xA0) << "byte " << byte;
-    }
-    uselocale(previous);
-    freelocale(utf8);
-}
-
-TEST(Cp437Glyphs, TypedGlyphsGiveTheirByteBack) {
-    for (int byte = 1; byte < 255; ++byte) {
-        EXPECT_EQ(cp437_byte(cp437_glyph(static_cast<uint8_t>(byte))), byte);
-    }
-    EXPECT_EQ(cp437_byte(U'\u00A0'), 255);
-    EXPECT_EQ(cp437_byte(U'\u4E00'), std::nullopt);
-    EXPECT_EQ(cp437_byte(U'\u20AC'), std::nullopt); // the euro sign came after code page 437
-}
-
-TEST(Cp437Glyphs, AsciiStandIns) {
-    for (int byte = 0; byte < 256; ++byte) {
-        const char stand_in = cp437_ascii_stand_in(static_cast<uint8_t>(byte));
-        EXPECT_TRUE(stand_in >= ' ' && stand_in <= '~') << "byte " << byte;
-        if (byte >= ' ' && byte <= '~') {
-            EXPECT_EQ(stand_in, byte);
-        }
-    }
-    const std::vector<std::pair<uint8_t, char>> cases = {
-        {0x00, ' '}, {0xFF, ' '}, {0xB3, '|'}, {0xC4, '-'}, {0xCD, '='}, {0xDA, '+'},
-        {0xBC, '+'}, {0xDB, '#'}, {0x82, 'e'}, {0x9A, 'U'}, {0x18, '^'}, {0x7F, '^'},
-    };
-    for (const auto& [byte, stand_in] : cases) {
-        EXPECT_EQ(cp437_ascii_stand_in(byte), stand_in) << "byte " << int(byte);
-    }
-}
 
 TEST(TerminalColours, PcColoursOnAnsiColours) {
     const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
@@ -174,19 +118,38 @@ TEST(TerminalKeys, TypedCharacters) {
         {'~', 0x297E},       {'/', 0x352F},       {0x1A, 0x2C1A},      {0x04, 0x2004}, {0x03, 0x2E03}, {U'é', 0x0082},
         {U'\u263A', 0x0001}, {U'\u00A0', 0x00FF}, {U'\u2550', 0x00CD},
     };
+    const CodePage& cp437 = *find_code_page(437);
     for (const auto& [character, pc_key] : cases) {
-        EXPECT_EQ(pc_key_for_character(character), pc_key) << "U+" << std::hex << uint32_t(character);
+        EXPECT_EQ(pc_key_for_character(character, cp437), pc_key) << "U+" << std::hex << uint32_t(character);
     }
-    EXPECT_EQ(pc_key_for_character(U'\u4E00'), std::nullopt);
+    EXPECT_EQ(pc_key_for_character(U'\u4E00', cp437), std::nullopt);
+}
+
+TEST(TerminalKeys, CharactersTypeTheirByteInTheCodePage) {
+    struct Case {
+        int code_page;
+        char32_t character;
+        std::optional<uint16_t> key;
+    };
+    const std::vector<Case> cases = {
+        {866, U'Д', 0x0084}, {437, U'Д', std::nullopt}, {850, U'Ø', 0x009D}, {437, U'Ø', std::nullopt},
+        {866, U'a', 0x1E61}, {866, '\r', 0x1C0D},       {866, 0x1B, 0x011B}, {866, U'é', std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pc_key_for_character(c.character, *find_code_page(c.code_page)), c.key)
+            << "code page " << c.code_page << ", U+" << std::hex << uint32_t(c.character);
+    }
 }
 
 TEST(TerminalKeys, CtrlAndALetterHaveTheLetterScanCode) {
+    const CodePage& cp437 = *find_code_page(437);
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         const char32_t control = static_cast<char32_t>(letter - 'a' + 1);
         if (control == 0x08 || control == '\t' || control == '\n' || control == '\r') {
             continue; // Backspace, Tab and Enter are their own keys
         }
-        EXPECT_EQ(pc_key_for_character(control), (*pc_key_for_character(letter) & 0xFF00) | control) << letter;
+        EXPECT_EQ(pc_key_for_character(control, cp437), (*pc_key_for_character(letter, cp437) & 0xFF00) | control)
+            << letter;
     }
 }
 
