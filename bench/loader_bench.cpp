@@ -108,12 +108,7 @@ void prepare_documents() {
 
 // The viewer from start-up to the screen after loading, on the headless
 // machine.
-void load_on_headless_machine(const std::string& path) {
-    std::string program = "pel";
-    std::string argument = path;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    start_viewer(2, argv);
-}
+void load_on_headless_machine(const std::string& path) { start_viewer(path.c_str()); }
 
 // The documents in the order `prepare_documents` makes them.
 constexpr std::size_t text_2MB = 0;

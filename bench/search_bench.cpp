@@ -34,10 +34,7 @@ void open_on_headless_machine(const std::string& content, int columns, int rows)
     }
     reset_program_state();
     headless_start(columns, rows);
-    std::string program = "pel";
-    std::string argument = path.string();
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    start_viewer(2, argv);
+    start_viewer(path.c_str());
     std::filesystem::remove_all(folder);
 }
 

@@ -1,16 +1,35 @@
-// The program on a real terminal: the terminal becomes the PC's screen and
+// The program on a real terminal: the command line is answered first, with
+// no terminal needed; then the terminal becomes the PC's screen and
 // keyboard for the run, and is given back as it was.
 #include <cstdio>
+#include <cstdlib>
 
+#include "control/options.h"
+#include "control/settings.h"
 #include "control/startup.h"
 #include "platform/terminal/terminal.h"
 
+namespace {
+
+// NO_COLOR, set and not empty, asks for no colours; a settings file is the
+// user's own choice of colours and wins.
+bool colours_wanted() {
+    const char* no_color = std::getenv("NO_COLOR");
+    return no_color == nullptr || no_color[0] == '\0' || settings_file_found();
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (!terminal_start()) {
+    const CommandLine command = read_command_line(argc, argv);
+    if (command.request != Request::view) {
+        return answer_command_line(command);
+    }
+    if (!terminal_start(colours_wanted())) {
         std::fputs("pel: needs a terminal to show the document on\n", stderr);
         return 1;
     }
-    const int status = pel_main(argc, argv);
+    const int status = view_document(command.document);
     terminal_finish();
     return status;
 }

@@ -77,15 +77,27 @@ bool read_decimal(TextReader& in, int16_t& value) {
     return true;
 }
 
+// The first of the two places that holds a settings file, opened.
+FILE* open_settings_file() {
+    FILE* file = open_settings("pelset.up");
+    return file != nullptr ? file : open_settings(settings_root_path.c_str());
+}
+
 } // namespace
+
+bool settings_file_found() {
+    FILE* file = open_settings_file();
+    if (file == nullptr) {
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
 
 void load_settings() {
     std::array<int16_t, 6> colour_values{};
     std::array<int16_t, 4> ignored{};
-    FILE* file = open_settings("pelset.up");
-    if (file == nullptr) {
-        file = open_settings(settings_root_path.c_str());
-    }
+    FILE* file = open_settings_file();
     if (file == nullptr) {
         return;
     }

@@ -7,4 +7,6 @@
 // elsewhere.
 extern std::string settings_root_path;
 
+// Whether either place holds a settings file that opens; nothing is read.
+bool settings_file_found();
 void load_settings();

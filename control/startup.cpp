@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "control/command_loop.h"
+#include "control/options.h"
 #include "control/settings.h"
 #include "control/state.h"
 #include "document/line_table.h"
@@ -59,23 +60,35 @@ void fix_video_constants() {
     screen.save_area = screen_copy.data();
 }
 
-// The name from the first argument, or typed at a prompt. The whole name
-// opens the document; `file_name` keeps as much of it as the title shows.
-std::string obtain_document_name(int argc, char** argv) {
-    std::string name;
-    if (argc > 1 && argv[1] != nullptr) {
-        name = argv[1];
-    } else {
-        set_cursor(1, 1);
-        write_text(screen.use_bios, colours.text_attr, "Enter file name (with path if necessary) ");
-        std::array<char, typed_name_size> typed{};
-        read_line(typed.data(), typed_name_size);
-        name = typed.data();
-    }
+// What the title row shows for standard input as the document.
+constexpr char standard_input_title[] = "(standard input)";
+
+// `file_name` keeps as much of the name as the title shows; the whole name
+// opens the document.
+void keep_name(const std::string& name) {
     const std::size_t kept = std::min(name.size(), file_name.size() - 1);
     std::memcpy(file_name.data(), name.data(), kept);
     file_name[kept] = '\0';
-    return name;
+}
+
+std::string ask_document_name() {
+    set_cursor(1, 1);
+    write_text(screen.use_bios, colours.text_attr, "Enter file name (with path if necessary) ");
+    std::array<char, typed_name_size> typed{};
+    read_line(typed.data(), typed_name_size);
+    return typed.data();
+}
+
+// The document the command line names, standard input for "-", or the one
+// whose name is typed at the prompt. A handle, or -1 when it cannot be opened.
+int open_document(const char* argument) {
+    if (argument != nullptr && std::strcmp(argument, standard_input_argument) == 0) {
+        keep_name(standard_input_title);
+        return dos_open_standard_input();
+    }
+    const std::string name = argument != nullptr ? std::string(argument) : ask_document_name();
+    keep_name(name);
+    return dos_open_document(name.c_str());
 }
 
 void report_file_not_found() {
@@ -146,7 +159,7 @@ void complete_screen() {
 
 } // namespace
 
-bool start_viewer(int argc, char** argv) {
+bool start_viewer(const char* document) {
     select_code_page(screen.code_page);
     classify_adapter();
     get_screen_geometry(screen.video_mode, screen.last_row, screen.columns);
@@ -160,8 +173,7 @@ bool start_viewer(int argc, char** argv) {
     fix_video_constants();
     load_settings();
     clear_screen(screen.last_row, screen.columns);
-    const std::string name = obtain_document_name(argc, argv);
-    const int handle = dos_open_document(name.c_str());
+    const int handle = open_document(document);
     if (handle < 0) {
         report_file_not_found();
         return false;
@@ -177,10 +189,15 @@ void shut_down() {
     clear_screen(screen.last_row, screen.columns);
 }
 
-int pel_main(int argc, char** argv) {
-    if (start_viewer(argc, argv)) {
+int view_document(const char* document) {
+    if (start_viewer(document)) {
         command_loop();
         shut_down();
     }
     return 0;
+}
+
+int pel_main(int argc, char** argv) {
+    const CommandLine command = read_command_line(argc, argv);
+    return command.request == Request::view ? view_document(command.document) : answer_command_line(command);
 }

@@ -1,11 +1,18 @@
 // The viewer from start to end, over whatever machine has been chosen.
 #pragma once
 
-// Start-up, loading and the screen after loading; false when the program
-// ended there with one of its two refusals.
-bool start_viewer(int argc, char** argv);
+// Start-up, loading and the screen after loading for `document`, the
+// document argument of the command line (nullptr: the name is asked for;
+// "-": standard input). False when the program ended there with one of its
+// two refusals.
+bool start_viewer(const char* document);
 // After Esc: the cursor as it was at start, the screen cleared.
 void shut_down();
 
-// The whole run. Returns the exit status: 0 after Esc and after both refusals.
+// The viewer from start-up to shutdown. Returns the exit status: 0 after Esc
+// and after both refusals.
+int view_document(const char* document);
+
+// The whole run over the arguments: the command line answered, or its
+// document viewed. Returns the exit status.
 int pel_main(int argc, char** argv);

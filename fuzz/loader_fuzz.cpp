@@ -148,13 +148,10 @@ void load_and_check(const std::string& name, const Transcript& expected, Storage
     storage = kind;
     allocate_line_storage = recording_allocation;
 
-    std::string program = "pel";
-    std::string argument = name;
-    char* argv[] = {program.data(), argument.data(), nullptr};
     // Start-up looks for a settings file in the current folder; the scratch
     // folder has none. libFuzzer's own paths are relative to the first one.
     check(::chdir(scratch.c_str()) == 0, "cannot enter the scratch folder", "harness");
-    const bool opened = start_viewer(2, argv);
+    const bool opened = start_viewer(name.c_str());
     check(::fchdir(first_folder) == 0, "cannot go back to the first folder", "harness");
     check(opened, "the document did not open", source);
 

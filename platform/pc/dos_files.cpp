@@ -50,16 +50,9 @@ bool wait_for_bytes(int handle) {
     }
 }
 
-} // namespace
-
-int dos_open_document(const char* name) {
-    if (name == nullptr || name[0] == '\0') {
-        return -1;
-    }
-    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return -1;
-    }
+// The open file `fd` as the document's handle, or -1 (and `fd` closed)
+// when it is none.
+int adopt_document(int fd) {
     // A terminal is no document: its bytes are the user's keys, which the
     // viewer needs, and it never ends.
     struct stat st {};
@@ -76,6 +69,21 @@ int dos_open_document(const char* name) {
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     }
     return fd;
+}
+
+} // namespace
+
+int dos_open_document(const char* name) {
+    if (name == nullptr || name[0] == '\0') {
+        return -1;
+    }
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    return fd < 0 ? -1 : adopt_document(fd);
+}
+
+int dos_open_standard_input() {
+    pc.stdin_is_console = true;
+    return adopt_document(STDIN_FILENO);
 }
 
 int64_t dos_file_size(int handle) {

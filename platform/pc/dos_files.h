@@ -10,6 +10,10 @@ constexpr int64_t unknown_file_size = -1;
 // A handle, or -1 when the name cannot be opened as a file for reading
 // (missing, a directory, a terminal, no permission). Opening never blocks.
 int dos_open_document(const char* name);
+// Standard input as the document's handle, under the same rules, or -1.
+// From then on the console's line input comes from the keyboard: the
+// prompts must not take the document's bytes.
+int dos_open_standard_input();
 // The size in bytes, or `unknown_file_size` for a pipe or a device.
 int64_t dos_file_size(int handle);
 // Up to `count` bytes; 0 at the end of the file and after a read error. A

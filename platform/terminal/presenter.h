@@ -26,7 +26,7 @@ class TerminalPresenter : public Presenter {
     using Clock = std::chrono::steady_clock;
     static constexpr uint32_t unknown_cell = 0xFFFFFFFF; // a shadow cell whose terminal content is not known
 
-    bool start();
+    bool start(bool colours);
     void finish();
 
     void wait_for_key(bool line_input) override;
@@ -38,7 +38,7 @@ class TerminalPresenter : public Presenter {
     // Taking and giving back the terminal (terminal.cpp).
     void choose_glyphs();
     void follow_code_page();
-    void choose_colours();
+    void choose_colours(bool wanted);
     void prepare_signals();
     void close_terminal_files();
     std::string leftover_text();

@@ -51,7 +51,7 @@ TerminalPresenter terminal;
 
 } // namespace
 
-bool TerminalPresenter::start() {
+bool TerminalPresenter::start(bool colours) {
     std::setlocale(LC_CTYPE, "");
     output_ = std::fopen("/dev/tty", "we");
     input_ = std::fopen("/dev/tty", "re");
@@ -84,7 +84,7 @@ bool TerminalPresenter::start() {
     endwin();
     wrefresh(stdscr);
     choose_glyphs();
-    choose_colours();
+    choose_colours(colours);
     teach_keys();
 
     pc_reset(3, COLS, static_cast<uint8_t>(std::clamp(LINES - 1, 0, 255)));
@@ -121,7 +121,11 @@ void TerminalPresenter::follow_code_page() {
     std::fill(shadow_.begin(), shadow_.end(), unknown_cell);
 }
 
-void TerminalPresenter::choose_colours() {
+void TerminalPresenter::choose_colours(bool wanted) {
+    if (!wanted) {
+        depth_ = ColourDepth::none;
+        return;
+    }
     if (has_colors()) {
         start_color();
         // Cells never use pair 0; leaving it the terminal's own colours
@@ -245,6 +249,6 @@ int TerminalPresenter::read_redirected_input(uint8_t* buffer, int capacity) {
     }
 }
 
-bool terminal_start() { return terminal.start(); }
+bool terminal_start(bool colours) { return terminal.start(colours); }
 
 void terminal_finish() { terminal.finish(); }

@@ -81,6 +81,7 @@ class SettingsContent : public Settings, public ::testing::WithParamInterface<Co
 
 TEST_P(SettingsContent, GivesTheSixColours) {
     write_file(here_file(), GetParam().content);
+    EXPECT_EQ(settings_file_found(), GetParam().expected != untouched) << "the file found is the file read";
     set_colours(untouched);
     load_settings();
     EXPECT_EQ(current_colours(), GetParam().expected);
@@ -179,6 +180,7 @@ TEST_P(SettingsPlace, ChoosesTheFile) {
     }
     GetParam().make_here(here_file());
     GetParam().make_root(root_file());
+    EXPECT_EQ(settings_file_found(), GetParam().expected != untouched) << "the file found is the file read";
     set_colours(untouched);
     load_settings();
     EXPECT_EQ(current_colours(), GetParam().expected);

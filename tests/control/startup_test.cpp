@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -288,13 +290,49 @@ TEST(StartUp, ANameTypedAtThePromptFromRedirectedInputOpensTheFile) {
     const std::string path = write_document("redirected.txt", numbered_lines(4));
     fresh_session();
     headless().redirected_input = path + "\r\n";
-    char program[] = "pel";
-    char* argv[] = {program, nullptr};
-
-    ASSERT_TRUE(start_viewer(1, argv));
+    ASSERT_TRUE(start_viewer(nullptr));
 
     EXPECT_EQ(line_table.line_count, 4);
     EXPECT_EQ(row_text(0, 0, static_cast<int>(path.size())), upper_case(path));
+}
+
+// The document "-" is standard input, here a file put in its place for the
+// test; the title names it, and the prompts read the console from then on.
+// A name "-" typed at the prompt is a file's.
+TEST(StartUp, ADashIsStandardInputUnderItsOwnTitle) {
+    const std::string path = write_document("piped.txt", numbered_lines(5));
+    const int saved_input = ::dup(STDIN_FILENO);
+    const int document = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(::dup2(document, STDIN_FILENO), 0);
+    ::close(document);
+    fresh_session();
+    pc.stdin_is_console = false;
+
+    const bool opened = start_viewer("-");
+    ::dup2(saved_input, STDIN_FILENO);
+    ::close(saved_input);
+
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(line_table.line_count, 5);
+    EXPECT_EQ(row_text(0, 0, 17), "(STANDARD INPUT) ");
+    EXPECT_TRUE(pc.stdin_is_console);
+}
+
+TEST(StartUp, ADashTypedAtThePromptIsAFileName) {
+    const std::filesystem::path folder = scratch_folder() / "dash";
+    std::filesystem::create_directories(folder);
+    write_document("dash/-", numbered_lines(2));
+    const std::filesystem::path saved_folder = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    fresh_session();
+    headless().redirected_input = "-\n";
+
+    const bool opened = start_viewer(nullptr);
+    std::filesystem::current_path(saved_folder);
+
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(line_table.line_count, 2);
+    EXPECT_EQ(row_text(0, 0, 2), "- ");
 }
 
 // A path of `length` characters in nested folders, each name short enough
@@ -323,11 +361,7 @@ TEST(StartUp, ANameLongerThan63CharactersOpensWholeAndShowsItsFirst63) {
             ASSERT_EQ(path.size(), length);
             fresh_session(132, 50);
             headless().redirected_input = path + "\n";
-            std::string program = "pel";
-            std::string argument = path;
-            char* argv[] = {program.data(), argument.data(), nullptr};
-
-            ASSERT_TRUE(start_viewer(typed ? 1 : 2, argv));
+            ASSERT_TRUE(start_viewer(typed ? nullptr : path.c_str()));
 
             EXPECT_EQ(line_table.line_count, 7);
             EXPECT_EQ(row_text(0, 0, 63), upper_case(path.substr(0, 63)));

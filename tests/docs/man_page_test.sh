@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning, has the sections a
-# reader looks for, gives whatis and apropos their entry, and fits an
-# 80-column terminal.
+# reader looks for, names the build's version, gives whatis and apropos
+# their entry, and fits an 80-column terminal.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export LC_ALL=C.UTF-8
@@ -18,14 +18,19 @@ warnings=$(groff -ww -z -man "$page" 2>&1)
 [[ -z $warnings ]] || fail "groff warns: $warnings"
 
 text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
-for section in NAME SYNOPSIS DESCRIPTION KEYS FILES "EXIT STATUS" NOTES; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES "EXIT STATUS" ENVIRONMENT NOTES; do
     grep -qx "$section" <<<"$text" || fail "no section $section"
 done
-for fact in "/pelset.up" "16000" "132 columns" "code page 437" "2 48 64 15 78 4"; do
-    grep -qF "$fact" <<<"$text" || fail "the page never says $fact"
+for fact in "/pelset.up" "16000" "132 columns" "code page 437" "2 48 64 15 78 4" "--help" "--version" "NO_COLOR" \
+    "(STANDARD INPUT)"; do
+    grep -qF -- "$fact" <<<"$text" || fail "the page never says $fact"
 done
 widest=$(wc -L <<<"$text")
 ((widest <= 80)) || fail "a line of $widest columns"
+
+# The version is the build's own.
+version=$(sed -n 's/^project(pel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+grep -q "^\.TH PEL 1 [0-9-]* \"pel $version\"" "$page" || fail "the page is not for pel $version: $(head -1 "$page")"
 
 lexgrog "$page" | grep -qF '"pel - ' || fail "no whatis entry: $(lexgrog "$page" 2>&1)"
 

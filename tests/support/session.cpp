@@ -52,19 +52,9 @@ std::string numbered_lines(int count) {
     return text;
 }
 
-int run_viewer(const std::string& path) {
-    std::string program = "pel";
-    std::string argument = path;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    return pel_main(path.empty() ? 1 : 2, argv);
-}
+int run_viewer(const std::string& path) { return view_document(path.empty() ? nullptr : path.c_str()); }
 
-void open_document(const std::string& path) {
-    std::string program = "pel";
-    std::string argument = path;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    start_viewer(2, argv);
-}
+void open_document(const std::string& path) { start_viewer(path.c_str()); }
 
 std::string row_text(int row) { return screen_row_text(row); }
 

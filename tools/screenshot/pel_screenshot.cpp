@@ -139,10 +139,7 @@ void run_viewer_on(const fs::path& document, const fs::path& folder) {
     type_scan_codes({scan_code::f2});
     type_text("pel\r");
     type_scan_codes({scan_code::home});
-    std::string program = "pel";
-    std::string argument = "samples/sample.txt";
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    if (start_viewer(2, argv)) {
+    if (start_viewer("samples/sample.txt")) {
         command_loop();
     }
     fs::current_path(before);

@@ -1,0 +1,210 @@
+// The command line in the usual Unix form. Every option is one row of the
+// table below: its names, the value it takes, its line of the usage and
+// what it does; the reading of the arguments and the usage follow from the
+// table, so an option is added by adding its row.
+#include "control/options.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+struct Option {
+    const char* long_name;  // after "--"
+    char short_name;        // after "-"; 0 when there is none
+    const char* value_name; // the value it takes, as the usage names it; nullptr when it takes none
+    const char* help;       // its line of the usage
+    // Applies the option with its value (nullptr when it takes none); false
+    // when the value is refused.
+    bool (*apply)(CommandLine& command, const char* value);
+};
+
+constexpr Option options[] = {
+    // The usage, and nothing else.
+    {"help", 'h', nullptr, "show this help and exit",
+     [](CommandLine& command, const char*) {
+         command.request = Request::help;
+         return true;
+     }},
+    // The version, and nothing else.
+    {"version", 0, nullptr, "show the version and exit",
+     [](CommandLine& command, const char*) {
+         command.request = Request::version;
+         return true;
+     }},
+};
+
+constexpr char version_line[] = "pel " PEL_VERSION "\n";
+
+constexpr char usage_head[] = "Usage: pel [OPTION]... [FILE]\n"
+                              "Shows FILE on the whole terminal, in the PC's characters and colours.\n"
+                              "With FILE -, the document is standard input; without FILE, pel asks for\n"
+                              "its name.\n"
+                              "\n";
+
+constexpr char usage_tail[] = "\n"
+                              "Keys:\n"
+                              "  Up, Down     one line            F1   the help panel (F10 removes it)\n"
+                              "  PgUp, PgDn   one page            F2   search for a text\n"
+                              "  Home, End    the start, the end  F3   the next line that holds it\n"
+                              "  Left, Right  shift 60 columns    F4   search off\n"
+                              "  Esc          leave               F5   go to a line number\n"
+                              "\n"
+                              "The colours come from pelset.up in the current directory, else from\n"
+                              "/pelset.up; without either, NO_COLOR set and not empty leaves them out.\n"
+                              "The manual: man pel\n";
+
+// The argument as it can be shown: a byte that is not printable ASCII
+// becomes \xHH, so that no argument reaches the terminal as a control
+// sequence.
+std::string shown(std::string_view argument) {
+    std::string text;
+    for (const char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            text += c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        }
+    }
+    return text;
+}
+
+void refuse(CommandLine& command, const std::string& why) {
+    command.request = Request::refused;
+    command.refusal = "pel: " + why + "; see 'pel --help'";
+}
+
+const Option* long_option(std::string_view name) {
+    const auto* row = std::find_if(std::begin(options), std::end(options),
+                                   [name](const Option& option) { return name == option.long_name; });
+    return row == std::end(options) ? nullptr : row;
+}
+
+const Option* short_option(char name) {
+    const auto* row = std::find_if(std::begin(options), std::end(options),
+                                   [name](const Option& option) { return name == option.short_name; });
+    return row == std::end(options) ? nullptr : row;
+}
+
+void apply(CommandLine& command, const Option& option, std::string_view written, const char* value) {
+    if (!option.apply(command, value)) {
+        refuse(command, "'" + shown(value) + "' is no value for " + shown(written));
+    }
+}
+
+// "--name", "--name=value", or "--name" with the value in the next
+// argument. Gives the index of the last argument taken.
+int read_long_option(CommandLine& command, int at, int argc, char** argv) {
+    const std::string_view argument = argv[at];
+    const std::size_t equals = argument.find('=');
+    const std::string_view written = argument.substr(0, equals);
+    const Option* option = long_option(written.substr(2));
+    if (option == nullptr) {
+        refuse(command, "unknown option '" + shown(written) + "'");
+    } else if (option->value_name == nullptr && equals != std::string_view::npos) {
+        refuse(command, "option '" + shown(written) + "' takes no value");
+    } else if (option->value_name == nullptr) {
+        apply(command, *option, written, nullptr);
+    } else if (equals != std::string_view::npos) {
+        apply(command, *option, written, argv[at] + equals + 1);
+    } else if (at + 1 < argc) {
+        apply(command, *option, written, argv[++at]);
+    } else {
+        refuse(command, "option '" + shown(written) + "' needs a value");
+    }
+    return at;
+}
+
+// One or more short options after a "-"; one that takes a value takes the
+// rest of the argument, or the next argument when nothing is left. Gives
+// the index of the last argument taken.
+int read_short_options(CommandLine& command, int at, int argc, char** argv) {
+    for (const char* name = argv[at] + 1; *name != '\0' && command.request == Request::view; ++name) {
+        const std::string written = {'-', *name};
+        const Option* option = short_option(*name);
+        if (option == nullptr) {
+            refuse(command, "unknown option '" + shown(written) + "'");
+        } else if (option->value_name == nullptr) {
+            apply(command, *option, written, nullptr);
+        } else if (name[1] != '\0') {
+            apply(command, *option, written, name + 1);
+            break;
+        } else if (at + 1 < argc) {
+            apply(command, *option, written, argv[++at]);
+        } else {
+            refuse(command, "option '" + shown(written) + "' needs a value");
+        }
+    }
+    return at;
+}
+
+// "  -h, --help" and the like, as the usage's option column shows it.
+std::string option_column(const Option& option) {
+    std::string column = option.short_name != 0 ? std::string("  -") + option.short_name + ", " : "      ";
+    column += std::string("--") + option.long_name;
+    if (option.value_name != nullptr) {
+        column += std::string(" ") + option.value_name;
+    }
+    return column;
+}
+
+std::string usage() {
+    std::size_t width = 0;
+    for (const Option& option : options) {
+        width = std::max(width, option_column(option).size());
+    }
+    std::string text = std::string(usage_head) + "Options:\n";
+    const auto add_line = [&](const std::string& column, const char* help) {
+        text += column + std::string(width + 2 - column.size(), ' ') + help + "\n";
+    };
+    for (const Option& option : options) {
+        add_line(option_column(option), option.help);
+    }
+    add_line("  --", "end the options: what follows is FILE");
+    return text + usage_tail;
+}
+
+// Standard output may be a closed pipe or a full disc: the answer then
+// failed, and the status says so.
+int answer(const std::string& text) {
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? 0 : 1;
+}
+
+} // namespace
+
+CommandLine read_command_line(int argc, char** argv) {
+    CommandLine command;
+    bool options_ended = false;
+    for (int at = 1; at < argc && argv[at] != nullptr && command.request == Request::view; ++at) {
+        const std::string_view argument = argv[at];
+        if (options_ended || argument == standard_input_argument || !argument.starts_with('-')) {
+            if (command.document == nullptr) {
+                command.document = argv[at];
+            }
+        } else if (argument == "--") {
+            options_ended = true;
+        } else if (argument.starts_with("--")) {
+            at = read_long_option(command, at, argc, argv);
+        } else {
+            at = read_short_options(command, at, argc, argv);
+        }
+    }
+    return command;
+}
+
+int answer_command_line(const CommandLine& command) {
+    switch (command.request) {
+    case Request::help: return answer(usage());
+    case Request::version: return answer(version_line);
+    case Request::refused: std::fprintf(stderr, "%s\n", command.refusal.c_str()); return 2;
+    case Request::view: break;
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The command line: the options, the document they leave, and the answers
+// that need no terminal (the usage, the version, a refused option).
+#pragma once
+
+#include <string>
+
+// What the command line asks for.
+enum class Request { view, help, version, refused };
+
+struct CommandLine {
+    Request request = Request::view;
+    const char* document = nullptr; // the first argument that is no option; nullptr: ask for the name
+    std::string refusal;            // why the command line was refused, one line without its end
+};
+
+// The document argument that stands for standard input.
+constexpr char standard_input_argument[] = "-";
+
+// Options may come anywhere before "--"; "--" ends them, and a lone "-" is
+// the document, not an option.
+CommandLine read_command_line(int argc, char** argv);
+
+// Answers every request but `view`: the usage or the version on standard
+// output and 0, a refusal on standard error and 2.
+int answer_command_line(const CommandLine& command);

@@ -1,0 +1,94 @@
+// The command line: which argument is the document, where the options end,
+// and the one line that refuses an option.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "control/options.h"
+
+namespace {
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments; // after the program's name
+    Request request;
+    const char* document; // nullptr: none, the name is asked for
+    const char* refusal;  // without the pointer to the help; "" when not refused
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
+CommandLine read(std::vector<std::string> arguments) {
+    std::vector<char*> argv = {const_cast<char*>("pel")};
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    CommandLine command = read_command_line(static_cast<int>(argv.size()) - 1, argv.data());
+    // The document points into `arguments`, which goes now.
+    static std::string document;
+    if (command.document != nullptr) {
+        document = command.document;
+        command.document = document.c_str();
+    }
+    return command;
+}
+
+const std::string see_help = "; see 'pel --help'";
+
+class CommandLines : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLines, Read) {
+    const CommandLineCase& c = GetParam();
+    const CommandLine command = read(c.arguments);
+    EXPECT_EQ(command.request, c.request);
+    EXPECT_STREQ(command.document, c.document);
+    EXPECT_EQ(command.refusal, c.refusal[0] == '\0' ? std::string() : c.refusal + see_help);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLines,
+    ::testing::Values(
+        CommandLineCase{"NoArguments", {}, Request::view, nullptr, ""},
+        CommandLineCase{"AFile", {"notes.txt"}, Request::view, "notes.txt", ""},
+        CommandLineCase{"FurtherArgumentsIgnored", {"a.txt", "b.txt"}, Request::view, "a.txt", ""},
+        CommandLineCase{"ALoneDashIsStandardInput", {"-"}, Request::view, "-", ""},
+        CommandLineCase{"ADashAfterTheEndOfOptionsStillIs", {"--", "-"}, Request::view, "-", ""},
+        CommandLineCase{"DoubleDashEndsTheOptions", {"--", "--help"}, Request::view, "--help", ""},
+        CommandLineCase{"OnlyTheFirstDoubleDashEndsThem", {"--", "--", "x"}, Request::view, "--", ""},
+        CommandLineCase{"DoubleDashAlone", {"--"}, Request::view, nullptr, ""},
+        CommandLineCase{"Help", {"--help"}, Request::help, nullptr, ""},
+        CommandLineCase{"ShortHelp", {"-h"}, Request::help, nullptr, ""},
+        CommandLineCase{"HelpAfterTheFile", {"notes.txt", "--help"}, Request::help, "notes.txt", ""},
+        CommandLineCase{"Version", {"--version"}, Request::version, nullptr, ""},
+        CommandLineCase{"TheFirstRequestWins", {"--version", "--help", "--bad"}, Request::version, nullptr, ""},
+        CommandLineCase{"Unknown", {"--frobnicate"}, Request::refused, nullptr, "pel: unknown option '--frobnicate'"},
+        CommandLineCase{"UnknownShort", {"-x"}, Request::refused, nullptr, "pel: unknown option '-x'"},
+        CommandLineCase{"UnknownInAGroup", {"-hx"}, Request::help, nullptr, ""},
+        CommandLineCase{"UnknownBeforeHelp", {"-xh"}, Request::refused, nullptr, "pel: unknown option '-x'"},
+        CommandLineCase{
+            "UnknownNamedWithoutItsValue", {"--frob=1"}, Request::refused, nullptr, "pel: unknown option '--frob'"},
+        CommandLineCase{"NoAbbreviations", {"--vers"}, Request::refused, nullptr, "pel: unknown option '--vers'"},
+        CommandLineCase{
+            "AValueForAFlag", {"--help=yes"}, Request::refused, nullptr, "pel: option '--help' takes no value"},
+        CommandLineCase{"ControlBytesAreShownEscaped",
+                        {"--\x1b[2J\\\xc3\xa9"},
+                        Request::refused,
+                        nullptr,
+                        "pel: unknown option '--\\x1B[2J\\x5C\\xC3\\xA9'"},
+        CommandLineCase{
+            "UnknownAfterTheEndOfOptionsIsAFile", {"--", "--frobnicate"}, Request::view, "--frobnicate", ""}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& c) { return std::string(c.param.name); });
+
+TEST(CommandLine, ARefusalPointsToTheHelp) {
+    for (const char* argument : {"--frobnicate", "-x", "--help=1"}) {
+        const CommandLine command = read({argument});
+        EXPECT_TRUE(command.refusal.ends_with(see_help)) << command.refusal;
+        EXPECT_EQ(command.refusal.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+"""pel's options, as a user types them: with no terminal at all, each one's
+exit status and the stream its text goes to; the usage and the version on
+the terminal, which they leave as it was; and "--", after which an option's
+name is a file's."""
+
+import re
+import subprocess
+from pathlib import Path
+
+from harness import Failure, Suite
+from harness.checks import wait_until
+
+SOURCE = Path(__file__).resolve().parents[2]
+VERSION = re.search(r"project\(pel VERSION ([0-9.]+)", (SOURCE / "CMakeLists.txt").read_text()).group(1)
+
+
+def run(pel, args, cwd, stdout=subprocess.PIPE):
+    """pel in a session of its own, so that it has no terminal to open."""
+    return subprocess.run([str(pel), *args], cwd=cwd, stdin=subprocess.DEVNULL, stdout=stdout,
+                          stderr=subprocess.PIPE, start_new_session=True, timeout=30)
+
+
+def one_line_naming(text, name):
+    lines = text.decode(errors="replace").splitlines()
+    return len(lines) == 1 and f"'{name}'" in lines[0] and "--help" in lines[0] and lines[0].startswith("pel: ")
+
+
+with Suite() as suite:
+    folder = suite.folder("options")
+    (folder / "notes.txt").write_text("notes\n")
+    usage = run(suite.pel, ["--help"], folder).stdout
+    no_terminal = b"pel: needs a terminal to show the document on\n"
+
+    # The arguments; the exit status; what standard output and standard
+    # error must hold (bytes, or a test of them).
+    cases = [
+        (["--help"], 0, lambda out: out.startswith(b"Usage: pel [OPTION]... [FILE]\n"), b""),
+        (["-h"], 0, usage, b""),
+        (["notes.txt", "--help"], 0, usage, b""),
+        (["--help", "--frobnicate"], 0, usage, b""),
+        (["--version"], 0, f"pel {VERSION}\n".encode(), b""),
+        (["--frobnicate"], 2, b"", lambda err: one_line_naming(err, "--frobnicate")),
+        (["-x"], 2, b"", lambda err: one_line_naming(err, "-x")),
+        (["--frobnicate", "--help"], 2, b"", lambda err: one_line_naming(err, "--frobnicate")),
+        (["--help=yes"], 2, b"", lambda err: one_line_naming(err, "--help")),
+        (["-\x1b]0;owned\x07"], 2, b"", lambda err: one_line_naming(err, "-\\x1B") and b"\x1b" not in err),
+        (["--", "--help"], 1, b"", no_terminal),
+        (["notes.txt"], 1, b"", no_terminal),
+        (["-"], 1, b"", no_terminal),
+        ([], 1, b"", no_terminal),
+    ]
+    for args, status, out, err in cases:
+        with suite.case(f"pel {' '.join(map(repr, args))} without a terminal: status {status}"):
+            result = run(suite.pel, args, folder)
+            problems = []
+            if result.returncode != status:
+                problems.append(f"exit status {result.returncode}")
+            for stream, got, want in (("standard output", result.stdout, out), ("standard error", result.stderr, err)):
+                if not (want(got) if callable(want) else got == want):
+                    problems.append(f"{stream} holds {got[:300]!r}")
+            if problems:
+                raise Failure("; ".join(problems))
+
+    with suite.case("the usage: synopsis, options, keys, settings file, manual, in 80 columns"):
+        text = usage.decode()
+        missing = [fact for fact in ("--help", "-h,", "--version", "  --  ", "FILE -", "F1", "F5", "Esc",
+                                     "pelset.up", "/pelset.up", "NO_COLOR", "man pel") if fact not in text]
+        widest = max(len(line) for line in text.splitlines())
+        if missing or widest > 80:
+            raise Failure(f"the usage lacks {missing}, its widest line has {widest} columns:\n{text}")
+
+    with suite.case("a usage that cannot be written: status 1"):
+        with open("/dev/full", "wb") as full:
+            result = run(suite.pel, ["--help"], folder, stdout=full)
+        if result.returncode != 1:
+            raise Failure(f"exit status {result.returncode}")
+
+    # On a terminal the answers are plain output: no screen is taken.
+    for args, text in ((["--help"], usage), (["--version"], f"pel {VERSION}\n".encode())):
+        with suite.case(f"pel {' '.join(args)} on a terminal"):
+            pane = suite.session(args, cwd=folder).pane
+            expected = text.decode().rstrip("\n").split("\n") + ["pel ended"]
+            wait_until(lambda: pane.status() is not None, 20)
+            shown = pane.capture()
+            lines = [shown.text(r).rstrip() for r in range(shown.rows)]
+            if pane.status() != 0 or lines != expected + [""] * (shown.rows - len(expected)):
+                raise Failure(f"status {pane.status()}, the pane shows:\n{shown.dump()}")
+            state = pane.display("#{alternate_on}|#{cursor_flag}|#{keypad_flag}")
+            if state != "0|1|0" or not pane.line_settings_kept():
+                raise Failure(f"the terminal is left changed: {state}")
+
+    (folder / "--help").write_text("a document named --help\n")
+    with suite.case("pel -- --help opens the file --help"):
+        session = suite.session(["--", "--help"], cwd=folder)
+        want = session.expect("the file --help")
+        if not want.text(0).startswith("--HELP") or "a document named --help" not in want.text(2):
+            raise Failure(f"the headless screen shows {want.text(0)!r}, {want.text(2)!r}")
+        session.press("Escape")
+        session.expect_end("Esc")
