@@ -1,7 +1,8 @@
 // The terminal presenter's record, shared by its files: the curses screen
 // on /dev/tty, the terminal's saved settings, the glyphs and colour depth it
-// draws with and the colour pairs it has made so far, the key codes it
-// taught the key decoder, the shadow of the cells it last presented (so
+// draws with and the colour pairs it has made so far, the keystrokes it
+// is putting together from the terminal's input and the key codes it taught
+// the terminal library, the shadow of the cells it last presented (so
 // that only changed cells are sent) and when it last presented.
 #pragma once
 
@@ -11,14 +12,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <curses.h>
-#include <map>
-#include <optional>
 #include <string>
 #include <termios.h>
 #include <vector>
 
 #include "platform/pc/presenter.h"
 #include "platform/terminal/colours.h"
+#include "platform/terminal/key_assembly.h"
 
 // The machine shown on the user's terminal and fed from its keyboard.
 class TerminalPresenter : public Presenter {
@@ -49,15 +49,11 @@ class TerminalPresenter : public Presenter {
     void resized();
     // Input (input.cpp).
     void teach_keys();
-    int next_input(wint_t& key);
     bool hung_up() const;
     bool take_keystroke(bool wait);
     int bytes_waiting() const;
     bool await_input() const;
     bool take_input(bool wait, int escape_delay);
-    void take_escape();
-    void push(std::optional<uint16_t> key);
-    std::optional<uint16_t> decode(int curses_key) const;
 
     SCREEN* screen_ = nullptr;
     FILE* output_ = nullptr;
@@ -67,7 +63,7 @@ class TerminalPresenter : public Presenter {
     ColourDepth depth_ = ColourDepth::none;
     std::array<wchar_t, 256> shown_{};    // what each byte shows as
     const CodePage* shown_for_ = nullptr; // the code page `shown_` was made for
-    std::map<int, uint16_t> taught_keys_; // key codes of sequences the library was taught
+    KeyAssembly keys_;                    // keystrokes being put together, and the key codes taught
     std::vector<uint32_t> shadow_;        // the cells as last presented, in reading order
     std::bitset<256> pairs_made_;         // colour pairs already made
     bool curses_ahead_ = false;           // the curses screen holds changes not yet presented

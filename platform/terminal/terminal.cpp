@@ -103,6 +103,7 @@ bool TerminalPresenter::start(bool colours) {
 // anything else shows its ASCII stand-in.
 void TerminalPresenter::choose_glyphs() {
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    keys_.utf8 = utf8_;
     follow_code_page();
 }
 

@@ -8,12 +8,16 @@ terminal's signal keys work again, change nothing: pel ends with status 0
 and the line settings given back. The moment is short, so each key is tried
 many times; a sanitizer build, which leaves slower, finds it surest."""
 
+import fcntl
 import os
 import signal
+import struct
+import termios
 import time
 from pathlib import Path
 
 from harness import Failure, PtyRun, Suite
+from harness.checks import wait_until
 
 with Suite() as suite:
     folder = suite.folder("faults")
@@ -71,13 +75,21 @@ with Suite() as suite:
             finally:
                 run.close()
 
+    def unread(run):
+        """How many typed bytes wait for pel to read them."""
+        return struct.unpack("i", fcntl.ioctl(run.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
+
     def leave_with_burst(run, key):
-        """Esc, and from at once the key over and over until pel has gone.
-        An Esc read together with the first key is Alt and that key, which
-        pel takes as a key like any other: Esc is then typed again."""
+        """Esc, and from just after pel has read it, the key over and over
+        until pel has gone. A key that comes before pel has seen that
+        nothing came with the Esc makes the two Alt and that key, which pel
+        takes as a key like any other: once pel has read all, Esc is typed
+        again."""
         for _ in range(10):
+            wait_until(lambda: unread(run) == 0, 5, interval=0.001)
             os.write(run.master, b"\x1b")
-            time.sleep(0.003)
+            wait_until(lambda: unread(run) == 0, 5, interval=0)
+            time.sleep(0.002)
             for _ in range(2000):
                 if run.process.poll() is not None:
                     return
