@@ -90,7 +90,7 @@ TEST_P(SettingsContent, GivesTheSixColours) {
 using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
-    Contents, SettingsContent,
+    SettingsFileContents, SettingsContent,
     ::testing::Values(ContentCase{"DefaultsWrittenOut", "2 48 64 15 78 4\n0 0 0 0\n", {2, 48, 64, 15, 78, 4}},
                       ContentCase{"SixOnSixLines", "30\n112\n79\n14\n78\n27\n", {30, 112, 79, 14, 78, 27}},
                       ContentCase{"AnyWhiteSpace", "\t30\t\t112 \n\n 79\v14\f78  27", {30, 112, 79, 14, 78, 27}},
@@ -187,7 +187,7 @@ TEST_P(SettingsPlace, ChoosesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Places, SettingsPlace,
+    SettingsFilePlaces, SettingsPlace,
     ::testing::Values(PlaceCase{"HereWinsOverRoot", here_settings, root_settings, here_scheme},
                       PlaceCase{"RootWhenNoneHere", nothing, root_settings, root_scheme},
                       PlaceCase{"AnEmptyFileHereStillWins", empty_file, root_settings, {0, 0, 0, 0, 0, 0}},

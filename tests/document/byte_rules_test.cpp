@@ -126,7 +126,7 @@ TEST_P(ByteRules, GiveTheLines) {
     EXPECT_EQ(headless().waits, 0) << "no notice";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ByteRules,
+INSTANTIATE_TEST_SUITE_P(DocumentBytes, ByteRules,
                          testing::Combine(testing::ValuesIn(byte_cases), testing::Values(Source::file, Source::fifo)),
                          [](const testing::TestParamInfo<ByteRules::ParamType>& param) {
                              return std::string(std::get<0>(param.param).name) +

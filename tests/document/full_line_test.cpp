@@ -43,7 +43,7 @@ TEST_P(FullLine, NextByteEndsTheLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FullLine,
+INSTANTIATE_TEST_SUITE_P(AfterA132CharacterLine, FullLine,
                          testing::Values(FullLineCase{"ControlByte", "\x01", {full, next}},
                                          FullLineCase{"RunOfControlBytes", std::string(20, '\x02'), {full, next}},
                                          FullLineCase{"Del", "\x7f", {full + "\x7f", next}},

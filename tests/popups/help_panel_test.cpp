@@ -130,7 +130,7 @@ TEST_P(HelpPanelKeys, LeaveThePanelOrTakeItAwayBeforeTheirCommand) {
     EXPECT_EQ(view.top_line, c.top_line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, HelpPanelKeys,
+INSTANTIATE_TEST_SUITE_P(KeysOverTheHelpPanel, HelpPanelKeys,
                          testing::Values(KeyAfterHelp{"F1Again", f1, true, 0}, KeyAfterHelp{"F6", f6, true, 0},
                                          KeyAfterHelp{"Letter", letter_a, true, 0},
                                          KeyAfterHelp{"Enter", enter, true, 0}, KeyAfterHelp{"F10", f10, false, 0},

@@ -92,7 +92,7 @@ TEST_P(GoToLine, PutsTheTypedLineAtTheTop) {
 const std::string long_entry = "5" + std::string(999, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
-    Entries, GoToLine,
+    TypedLineNumbers, GoToLine,
     testing::Combine(
         testing::Bool(),
         testing::Values(GoToCase{"Fifty", {"50"}, 49}, GoToCase{"Zero", {"0"}, 0}, GoToCase{"Negative", {"-3"}, 0},
@@ -205,7 +205,7 @@ TEST_P(NoticeKeys, DismissTheNoticeWithoutRunningACommand) {
     EXPECT_EQ(headless().input_position, 0u) << "no prompt read standard input";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, NoticeKeys,
+INSTANTIATE_TEST_SUITE_P(KeysOnTheNotFoundNotice, NoticeKeys,
                          testing::Values(escape, enter, letter_a, f1, f2, f3, f5, f10, home, end, down, page_down),
                          [](const testing::TestParamInfo<uint8_t>& key) {
                              char name[8];

@@ -53,7 +53,7 @@ TEST_P(Highlight, PaintsOccurrencesInsideTheVisiblePart) {
 const std::string dots58 = std::string(58, '.');
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Highlight,
+    OccurrencesOnALine, Highlight,
     testing::Values(PaintCase{"EveryOccurrence", "abc abc abc", 80, 0, "abc", "^^^ ^^^ ^^^"},
                     PaintCase{"OverlappingPairs", "baaab", 80, 0, "aa", " ^^^"},
                     PaintCase{"FourEqualLetters", "aaaa", 80, 0, "aa", "^^^^"},

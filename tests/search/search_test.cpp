@@ -115,7 +115,7 @@ TEST_P(Scan, FindsTheLineAndSetsTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Scan,
+    SearchFromTheTopLine, Scan,
     testing::Values(ScanCase{"MatchOnTheTopLine", &hundred, 21, false, "line 22", 21, 22, true, false},
                     ScanCase{"MatchFurtherDown", &hundred, 0, false, "line 57", 56, 57, true, false},
                     ScanCase{"MatchOnTheLastLine", &hundred, 0, false, "line 100", 98, 99, true, false},
@@ -333,7 +333,7 @@ TEST_P(Repaint, OneLineMovesPaintEveryOccurrenceAgain) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Repaint,
+INSTANTIATE_TEST_SUITE_P(OneLineMoves, Repaint,
                          testing::Values(RepaintCase{"UpAtTheTop", 0, up, 0}, RepaintCase{"UpInTheMiddle", 10, up, 9},
                                          RepaintCase{"DownInTheMiddle", 10, down, 11},
                                          RepaintCase{"DownOnTheLastLine", 99, down, 99}),

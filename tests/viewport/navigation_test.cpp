@@ -388,7 +388,7 @@ TEST(NavigationScreen, OneLineKeysHighlightAgainWithoutMoving) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Navigation, testing::ValuesIn(navigation_cases),
+INSTANTIATE_TEST_SUITE_P(MovingKeys, Navigation, testing::ValuesIn(navigation_cases),
                          [](const testing::TestParamInfo<NavigationCase>& param) { return param.param.name; });
 
 } // namespace
