@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "console/console.h"
+#include "console/decimal_reader.h"
 #include "platform/pc/pc.h"
 
 namespace {
@@ -71,8 +72,11 @@ int peek_character() {
     return input.lookahead;
 }
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f'; }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+// The stream as a source of decimal numbers.
+struct NumberSource {
+    static int peek() { return peek_character(); }
+    static void take() { next_character(); }
+};
 
 void discard_rest_of_line() {
     for (int c = next_character(); c != '\n' && c != end_of_input; c = next_character()) {
@@ -102,25 +106,8 @@ void read_line(char* buffer, int16_t capacity) {
 }
 
 void read_number(int16_t& value) {
-    while (is_blank(peek_character())) {
-        next_character();
-    }
-    if (peek_character() == end_of_input) {
-        return;
-    }
-    bool negative = false;
-    if (peek_character() == '+' || peek_character() == '-') {
-        negative = next_character() == '-';
-    }
-    bool any_digit = false;
-    uint16_t number = 0;
-    while (is_digit(peek_character())) {
-        number = static_cast<uint16_t>(number * 10u + static_cast<unsigned>(next_character() - '0'));
-        any_digit = true;
-    }
-    if (any_digit) {
-        value = static_cast<int16_t>(negative ? static_cast<uint16_t>(0u - number) : number);
-    }
+    NumberSource in;
+    read_decimal(in, value);
     discard_rest_of_line();
 }
 

@@ -101,13 +101,30 @@ int dos_read(int handle, uint8_t* buffer, int count) {
     if (handle == waiting_handle && !wait_for_bytes(handle)) {
         return 0;
     }
+    return dos_read_file(handle, buffer, count);
+}
+
+int dos_open_file(const char* name) {
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int dos_read_file(int handle, uint8_t* buffer, int count) {
     for (;;) {
         const ssize_t n = ::read(handle, buffer, static_cast<std::size_t>(count));
         if (n >= 0) {
             return static_cast<int>(n);
         }
         if (errno != EINTR) {
-            return 0; // a read error ends the document as its end would
+            return 0; // a read error ends the file as its end would
         }
     }
 }

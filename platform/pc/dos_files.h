@@ -1,6 +1,6 @@
-// DOS file services for the document: open, size, read and close on a
-// handle. The document is read straight from the file descriptor, with no
-// stream buffering in between.
+// DOS file services: open, size, read and close on a handle, for the
+// document and for the settings file. Both are read straight from the file
+// descriptor, with no stream buffering in between.
 #pragma once
 
 #include <cstdint>
@@ -20,4 +20,12 @@ int64_t dos_file_size(int handle);
 // read of a pipe or device that has to wait for its bytes also gives 0 as
 // soon as the user types Esc.
 int dos_read(int handle, uint8_t* buffer, int count);
+// A handle on a regular file that can be read (the settings), or -1: a
+// directory, a FIFO or a device does not open, and opening never waits.
+int dos_open_file(const char* name);
+// Up to `count` bytes of a file `dos_open_file` opened; 0 at its end and
+// after a read error. A regular file's read never waits, so the presenter is
+// not told that the program is busy.
+int dos_read_file(int handle, uint8_t* buffer, int count);
+// Either kind of handle.
 void dos_close(int handle);

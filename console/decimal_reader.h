@@ -1,0 +1,36 @@
+// A decimal number read the way "%d" reads one, from either source of
+// numbers the viewer has: standard input (the go-to-line prompt) and the
+// settings file. A source gives `peek()`, the next character or a negative
+// value at its end, and `take()`, which consumes that character.
+#pragma once
+
+#include <cstdint>
+
+inline bool is_decimal_blank(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+inline bool is_decimal_digit(int c) { return c >= '0' && c <= '9'; }
+
+// Blanks, an optional sign, then digits, kept in 16 bits as a 16-bit
+// program's arithmetic keeps them (a larger number wraps). False, with
+// `value` left as it was, when no digit follows; the blanks and the sign
+// are consumed all the same.
+template <typename Source> bool read_decimal(Source& in, int16_t& value) {
+    while (is_decimal_blank(in.peek())) {
+        in.take();
+    }
+    bool negative = false;
+    if (in.peek() == '+' || in.peek() == '-') {
+        negative = in.peek() == '-';
+        in.take();
+    }
+    if (!is_decimal_digit(in.peek())) {
+        return false;
+    }
+    uint16_t number = 0;
+    for (; is_decimal_digit(in.peek()); in.take()) {
+        number = static_cast<uint16_t>(number * 10u + static_cast<unsigned>(in.peek() - '0'));
+    }
+    value = static_cast<int16_t>(negative ? static_cast<uint16_t>(0u - number) : number);
+    return true;
+}
