@@ -8,25 +8,25 @@ int16_t detect_adapter() {
     int16_t last_row = 0;
     int16_t columns = 0;
     get_screen_geometry(video_mode, last_row, columns);
-    int16_t adapter = 0;
+    int16_t adapter = 0; // none found yet
     Regs ega{.ax = 0x1200, .bx = 0x0010};
     int10(ega);
     if (low(ega.bx) != 0x10) {
-        adapter = high(ega.bx) == 0x00 ? 2 : 1;
+        adapter = high(ega.bx) == 0x00 ? adapter_class::ega_colour : adapter_class::ega_mono;
         Regs combination{.ax = 0x1A00};
         int10(combination);
         if (low(combination.ax) == 0x1A) {
             switch (low(combination.bx)) {
-            case 0x08: adapter = 4; break;
-            case 0x07: adapter = 3; break;
-            case 0x0B: adapter = 5; break;
-            case 0x0C: adapter = 6; break;
-            default: adapter = -1; break;
+            case 0x08: adapter = adapter_class::vga_colour; break;
+            case 0x07: adapter = adapter_class::vga_mono; break;
+            case 0x0B: adapter = adapter_class::mcga_mono; break;
+            case 0x0C: adapter = adapter_class::mcga_colour; break;
+            default: adapter = adapter_class::unknown; break;
             }
         }
     }
     if (adapter == 0) {
-        adapter = video_mode == 7 ? 7 : 8;
+        adapter = video_mode == 7 ? adapter_class::mda : adapter_class::cga;
     }
     return adapter;
 }

@@ -21,7 +21,7 @@ void get_cursor(int16_t& row, int16_t& column) {
 int16_t hide_cursor() {
     Regs query{.ax = 0x0300, .bx = 0x0000};
     int10(query);
-    Regs hide{.ax = 0x0100, .cx = 0x2000};
+    Regs hide{.ax = 0x0100, .cx = static_cast<uint16_t>(hidden_cursor_shape)};
     int10(hide);
     return static_cast<int16_t>(query.cx);
 }

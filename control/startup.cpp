@@ -30,10 +30,10 @@ constexpr int16_t typed_name_size = PATH_MAX + 1;
 
 void classify_adapter() {
     screen.adapter = detect_adapter();
-    if (screen.adapter == 8) {
+    if (screen.adapter == adapter_class::cga) {
         screen.use_bios = 1;
     }
-    if (screen.adapter >= 1 && screen.adapter <= 6) {
+    if (in_ega_vga_family(screen.adapter)) {
         set_blink(screen.blink_mode);
     }
 }

@@ -1,66 +1,71 @@
 // The long-lived records of the viewer. Each exists once, for the whole
-// run, and the routines reach it directly.
+// run, and the routines reach it directly. Line indexes count from 0, line
+// numbers (what the user sees and types) from 1.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+// The screen and how to write to it, settled at start-up.
 struct ScreenInfo {
-    int16_t video_mode = 0;
-    int16_t last_row = 0;
-    int16_t columns = 0;
-    int16_t adapter = 0;
-    int16_t use_bios = 0;
-    uint16_t video_segment = 0xB800;
-    uint8_t cga_video_on = 0x29;
-    uint8_t cga_video_off = 0x21;
-    int16_t blink_mode = 0;
-    int16_t saved_cursor = 0;
-    int16_t screen_bytes = 0;
-    uint8_t* save_area = nullptr;
-    int16_t code_page = 437; // the code page the document is shown in; named on the title row unless 437
+    int16_t video_mode = 0;          // the BIOS video mode at start; 7 is monochrome
+    int16_t last_row = 0;            // the bottom row: the status row
+    int16_t columns = 0;             // the columns of a row
+    int16_t adapter = 0;             // an `adapter_class` of console/console.h
+    int16_t use_bios = 0;            // 1: text goes through the video BIOS (a CGA), 0: straight into memory
+    uint16_t video_segment = 0xB800; // text video memory: B800h, or B000h in mode 7
+    uint8_t cga_video_on = 0x29;     // the CGA mode-control value that shows the display...
+    uint8_t cga_video_off = 0x21;    // ...and the one that darkens it while a screen is copied
+    int16_t blink_mode = 0;          // what `set_blink` is given on the EGA/VGA family: 0, bright backgrounds
+    int16_t saved_cursor = 0;        // the cursor shape of start, shown while a prompt reads and at the end
+    int16_t screen_bytes = 0;        // the bytes of a whole screen of cells, as saved and restored
+    uint8_t* save_area = nullptr;    // where the screen is saved: `screen_copy`
+    int16_t code_page = 437;         // the code page the document is shown in; named on the title row unless 437
 };
 
+// The six colours, as attributes; the settings file may choose others.
 struct ColourSet {
-    int16_t text_attr = 2;
-    int16_t status_attr = 48;
-    int16_t box_attr = 64;
-    int16_t highlight_attr = 15;
-    int16_t box_title_attr = 78;
-    int16_t title_attr = 4;
+    int16_t text_attr = 2;       // the document's text
+    int16_t status_attr = 48;    // the status row, and the notice's "press any key"
+    int16_t box_attr = 64;       // boxes and their texts
+    int16_t highlight_attr = 15; // the occurrences of the search text
+    int16_t box_title_attr = 78; // titles and emphasised texts in boxes
+    int16_t title_attr = 4;      // the title row and the double rules around the text area
 };
 
+// What the text area shows. It spans the rows 2 to `last_row` - 2.
 struct ViewState {
-    int16_t top_line = 0;
-    int16_t bottom_line = 0;
-    int16_t page_height = 0;
-    int16_t left_column = 0;
-    int16_t first_shown = 1;
-    int16_t last_shown = 0;
-    int16_t draw_row = 2;
-    int16_t lines_label_column = 0;
-    int16_t footer_column = 0;
-    int16_t target_line = 0;
+    int16_t top_line = 0;           // the index of the line on the top text row
+    int16_t bottom_line = 0;        // the index of the line on the bottom text row
+    int16_t page_height = 0;        // text rows: the lines a page holds
+    int16_t left_column = 0;        // the first column of the lines shown: 0, or 60 after Right
+    int16_t first_shown = 1;        // the range field's first line number
+    int16_t last_shown = 0;         // the range field's last line number
+    int16_t draw_row = 2;           // the row `draw_page` draws its next line on
+    int16_t lines_label_column = 0; // where "Lines" stands on the title row; the range field follows it
+    int16_t footer_column = 0;      // where the legend starts on the status row
+    int16_t target_line = 0;        // the line number `go_to_target` puts on the top text row
 };
 
+// The search: its text, and whether it is on.
 struct SearchState {
-    std::array<char, 80> search_text{};
-    int16_t search_active = 0;
+    std::array<char, 80> search_text{}; // the text F2 took, NUL-terminated
+    int16_t search_active = 0;          // 1 while a search is on: occurrences highlighted, F3 finds more
 };
 
-constexpr int save_area_size = 14000;
-constexpr int file_name_size = 64;
+constexpr int save_area_size = 14000; // a whole 132 x 50 screen of cells, and more
+constexpr int file_name_size = 64;    // the name as the title shows it, with its NUL
 
 extern ScreenInfo screen;
 extern ColourSet colours;
 extern ViewState view;
 extern SearchState search;
-extern int16_t help_shown;
+extern int16_t help_shown; // 1 while the help panel is on the screen
 
-extern std::array<char, file_name_size> file_name;
-extern std::array<char, 135> title_text;
-extern std::array<char, 80> format_buffer;
-extern std::array<uint8_t, save_area_size> screen_copy;
+extern std::array<char, file_name_size> file_name;      // the document's name as far as the title shows it
+extern std::array<char, 135> title_text;                // the title row's text: the name in capitals
+extern std::array<char, 80> format_buffer;              // scratch for a line of formatted numbers
+extern std::array<uint8_t, save_area_size> screen_copy; // the save area's storage
 
 // Every record back to its initial value, as at program start.
 void reset_program_state();

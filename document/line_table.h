@@ -10,12 +10,12 @@
 constexpr int16_t max_lines = 16000;
 
 struct LineTable {
-    std::array<char*, max_lines> lines{};
-    int16_t line_count = 0;
-    int16_t lines_stored = 0;
+    std::array<char*, max_lines> lines{}; // the texts of the lines, by index
+    int16_t line_count = 0;               // the lines in the table
+    int16_t lines_stored = 0;             // the lines stored so far: the same count, which ends the range field
 };
 
-extern LineTable line_table;
+extern LineTable line_table; // the one table, filled while loading
 
 // Storage for one line text, or nullptr when memory is exhausted. Tests
 // replace it to make memory run out after a number of lines.

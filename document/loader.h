@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-constexpr int chunk_size = 10000;
-constexpr int tab_fill = 2;
+constexpr int chunk_size = 10000; // the bytes one read asks for
+constexpr int tab_fill = 2;       // the cells a TAB becomes
 // The 32 characters between the program's name and the byte counts of the
 // progress line; the help panel's title shows them too.
 constexpr char program_notice[] = "Full-screen viewer of text files";
@@ -15,16 +15,16 @@ static_assert(sizeof(program_notice) == 33);
 
 // Byte counts are 64 bits wide: a file may be larger than 4 GiB.
 struct Loader {
-    uint64_t file_length = 0;
+    uint64_t file_length = 0; // the size the file says it has; 0 when not known
     bool length_known = true; // a pipe or a device has no size
-    uint64_t read_total = 0;
-    uint64_t bytes_read = 0;
-    uint64_t bytes_taken = 0;
-    std::array<uint8_t, chunk_size> read_buffer{};
-    int16_t line_pos = 0;
-    int16_t end_of_data = 0;
-    int16_t first_page_shown = 0;
-    int16_t load_stopped = 0;
+    uint64_t read_total = 0;  // the progress line's total: the size + 1, or the bytes read so far + 1
+    uint64_t bytes_read = 0;  // the bytes read so far, never above `read_total`
+    uint64_t bytes_taken = 0; // the bytes examined so far; the last byte of the size ends the reading
+    std::array<uint8_t, chunk_size> read_buffer{}; // the chunk read last
+    int16_t line_pos = 0;                          // the length of the line being assembled in `line_buffer`
+    int16_t end_of_data = 0;                       // 1 once the document's last byte has been examined
+    int16_t first_page_shown = 0; // 1 once the document proved longer than a page and its first page was drawn
+    int16_t load_stopped = 0;     // 1 once the notice that the document is too big has stopped loading
     // Whether the byte examined last completed a line, so that an input
     // that ends before its size says lets its last byte complete its line.
     bool last_byte_ended_line = true;
@@ -33,7 +33,7 @@ struct Loader {
     std::array<char, 80> progress_shown{};
 };
 
-extern Loader loader;
+extern Loader loader; // the one loader, for the whole run
 // The line being assembled; drawing and highlighting use it as scratch.
 extern std::array<char, 134> line_buffer;
 
@@ -44,4 +44,5 @@ constexpr uint64_t unknown_size_limit = uint64_t{1} << 30;
 // Reads the document on `handle` to its end, or until the table is full or
 // memory runs out, and closes it.
 void load_document(int handle);
+// The loader's record and `line_buffer` back as at program start.
 void reset_loader();

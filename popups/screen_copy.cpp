@@ -20,7 +20,7 @@ void after_copy() {
     if (blanks_cga_display()) {
         port_out(cga_mode_control_port, screen.cga_video_on);
     }
-    if (screen.adapter >= 1 && screen.adapter <= 6) {
+    if (in_ega_vga_family(screen.adapter)) {
         set_blink(screen.blink_mode);
     }
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-int16_t highlight_row = 0;
 std::array<char, 198> compare_buffer{};
 
 // The characters of line i from `left_column`, at most `columns` - 1 of
@@ -27,6 +26,21 @@ void build_visible_part(int16_t i) {
     line_buffer[static_cast<std::size_t>(copied)] = '\0';
 }
 
+// Paints each place of `text` in `visible`, the part of a line shown on
+// `row`.
+void highlight_line(int16_t row, const char* visible, const char* text) {
+    const auto n = static_cast<int>(std::strlen(visible));
+    const auto m = static_cast<int>(std::strlen(text));
+    for (int p = 0; p <= n - m; ++p) {
+        std::memcpy(compare_buffer.data(), visible + p, static_cast<std::size_t>(m));
+        compare_buffer[static_cast<std::size_t>(m)] = '\0';
+        if (std::strcmp(compare_buffer.data(), text) == 0) {
+            set_cursor(row, static_cast<int16_t>(p));
+            write_text(screen.use_bios, colours.highlight_attr, text);
+        }
+    }
+}
+
 } // namespace
 
 void highlight_page() {
@@ -35,21 +49,7 @@ void highlight_page() {
         if (std::strstr(line_table.lines[static_cast<std::size_t>(i)], text) == nullptr) {
             continue;
         }
-        highlight_row = static_cast<int16_t>(2 + i - view.top_line);
         build_visible_part(i);
-        highlight_line(line_buffer.data(), text);
-    }
-}
-
-void highlight_line(const char* visible, const char* text) {
-    const auto n = static_cast<int>(std::strlen(visible));
-    const auto m = static_cast<int>(std::strlen(text));
-    for (int p = 0; p <= n - m; ++p) {
-        std::memcpy(compare_buffer.data(), visible + p, static_cast<std::size_t>(m));
-        compare_buffer[static_cast<std::size_t>(m)] = '\0';
-        if (std::strcmp(compare_buffer.data(), text) == 0) {
-            set_cursor(highlight_row, static_cast<int16_t>(p));
-            write_text(screen.use_bios, colours.highlight_attr, text);
-        }
+        highlight_line(static_cast<int16_t>(2 + i - view.top_line), line_buffer.data(), text);
     }
 }
