@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-constexpr int16_t max_lines = 16000;
+constexpr int16_t max_lines = 16000; // the lines the table can hold
 
 struct LineTable {
     std::array<char*, max_lines> lines{}; // the texts of the lines, by index
