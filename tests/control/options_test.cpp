@@ -50,7 +50,7 @@ TEST_P(CommandLines, Read) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CommandLines,
+    ArgumentLists, CommandLines,
     ::testing::Values(
         CommandLineCase{"NoArguments", {}, Request::view, nullptr, ""},
         CommandLineCase{"AFile", {"notes.txt"}, Request::view, "notes.txt", ""},
