@@ -95,7 +95,7 @@ void examine_chunk(int delivered) {
         holds_last_byte = true;
     }
     const uint8_t* bytes = loader.read_buffer.data();
-    const std::size_t before_last = holds_last_byte ? count - 1 : count;
+    const auto before_last = static_cast<std::size_t>(holds_last_byte ? count - 1 : count);
     take_bytes(bytes, before_last);
     loader.bytes_taken += before_last;
     if (holds_last_byte && loader.load_stopped == 0) {

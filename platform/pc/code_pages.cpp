@@ -5,7 +5,9 @@
 
 const CodePage* find_code_page(int number) {
     const auto pages = code_pages();
-    const auto found = std::ranges::find(pages, number, &CodePage::number);
+    // Not std::ranges::find: the web edition's C++ library has no ranges.
+    const auto found =
+        std::find_if(pages.begin(), pages.end(), [number](const CodePage& p) { return p.number == number; });
     return found == pages.end() ? nullptr : &*found;
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "platform/pc/keystrokes.h"
+#include "platform/pc/typed_characters.h"
 #include "platform/terminal/keys.h"
 
 namespace {

@@ -9,14 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/code_pages.h"
-
-// A typed character: ASCII with its US keyboard scan code (control
-// characters as Ctrl and their letter), any other character as its byte in
-// the code page with scan code 0. Nothing for a character the code page
-// lacks.
-std::optional<uint16_t> pc_key_for_character(char32_t character, const CodePage& code_page);
-
 // A key that the terminal library decoded (one of its KEY_ codes).
 std::optional<uint16_t> pc_key_for_curses_key(int key);
 

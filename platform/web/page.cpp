@@ -1,0 +1,50 @@
+// The program's side of the page: one run of the viewer at a time on the
+// web presenter, and the keys and names the page hands in.
+#include "platform/web/page.h"
+
+#include <optional>
+#include <string>
+
+#include "control/startup.h"
+#include "control/state.h"
+#include "platform/pc/code_pages.h"
+#include "platform/pc/keystrokes.h"
+#include "platform/pc/pc.h"
+#include "platform/web/keys.h"
+#include "platform/web/presenter.h"
+
+int pel_web_run(int columns, int rows, const char* name) {
+    const bool named = name != nullptr && name[0] != '\0';
+    reset_program_state();
+    web_presenter().start(columns, rows, named);
+    std::string program = "pel";
+    std::string argument = named ? name : "";
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    const int status = pel_main(named ? 2 : 1, argv);
+    web_presenter().present("busy"); // the page tells when the run has ended
+    return status;
+}
+
+int pel_web_key(const char* key, const char* code, int character, int modifiers) {
+    const std::optional<uint16_t> keystroke =
+        pc_key_for_browser_key(key, code, static_cast<char32_t>(character), modifiers, *pc.code_page);
+    if (!keystroke) {
+        return 0;
+    }
+    pc.type_ahead.push_back(*keystroke);
+    return 1;
+}
+
+int pel_web_asks_for_name() { return web_presenter().asks_for_name() ? 1 : 0; }
+
+void pel_web_answer_name(const char* name) {
+    pc.type_ahead.push_back(pc_key::escape); // DOS line editing: Esc takes back what was typed
+    for (const char* c = name; *c != '\0'; ++c) {
+        pc.type_ahead.push_back(pc_key_for_typed_byte(static_cast<uint8_t>(*c)));
+    }
+    pc.type_ahead.push_back(pc_key::enter);
+}
+
+void pel_web_end_run() { web_presenter().end_run(); }
+
+uint32_t pel_web_glyph(int byte) { return code_page_glyph(*pc.code_page, static_cast<uint8_t>(byte)); }

@@ -1,0 +1,39 @@
+// What the page (page.js) calls in the program. The page owns the
+// document's bytes, written into the program's file system under their own
+// name, the grid of cells it shows and the browser's key events; the
+// program owns the stand-in PC, on which the viewer runs as it does on a
+// terminal.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// One run of the viewer on a fresh PC of the given size, from start-up to
+// Esc or to one of its refusals: with the document of that name, or with
+// the file-name prompt when the name is empty. While the viewer waits for
+// a key the run sleeps and the browser goes on; the page learns of it
+// through what is shown. Returns the viewer's exit status.
+int pel_web_run(int columns, int rows, const char* name);
+
+// A browser key event typed into the PC's type-ahead buffer: its key and
+// code as the browser names them, the character it types (0 for none) and
+// the browser_modifier bits (platform/web/keys.h). 1 when it was a key of
+// the PC, which the page then keeps from the browser; 0 otherwise.
+int pel_web_key(const char* key, const char* code, int character, int modifiers);
+
+// 1 while the viewer asks for the document's name and nothing has answered
+// yet: a file the user chooses then answers the prompt.
+int pel_web_asks_for_name();
+// Answers the file-name prompt with `name`, as if typed, replacing
+// whatever was typed so far.
+void pel_web_answer_name(const char* name);
+
+// Ends the run as soon as it can: every wait for a key from now on is
+// answered with Esc (the end of input while a line is typed), and nothing
+// more is shown.
+void pel_web_end_run();
+
+// The Unicode character the page shows for a byte in the PC's code page.
+uint32_t pel_web_glyph(int byte);
+}

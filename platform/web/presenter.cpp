@@ -1,0 +1,90 @@
+// The web presenter's waits, its turns for the browser while the program
+// is busy, and what it hands the page to show.
+#include "platform/web/presenter.h"
+
+#include <algorithm>
+#include <emscripten.h>
+
+#include "control/state.h"
+#include "platform/pc/keystrokes.h"
+#include "platform/pc/pc.h"
+
+namespace {
+
+// How often a long load shows its progress and lets the browser in.
+constexpr auto busy_present_interval = std::chrono::milliseconds(50);
+
+// The page draws the cells, each byte in the glyph of the code page of
+// that number.
+EM_JS(void, show_on_page,
+      (const uint16_t* cells, int rows, int columns, int cursor_row, int cursor_column, int cursor_shown, int code_page,
+       const char* state),
+      {
+          Module["pelShow"](cells, rows, columns, cursor_row, cursor_column, cursor_shown, code_page,
+                            UTF8ToString(state));
+      });
+
+// Sleeps until the page wakes the program.
+EM_ASYNC_JS(void, wait_for_page, (), { await new Promise(function(resolve) { Module["pelWake"] = resolve; }); });
+
+} // namespace
+
+void WebPresenter::start(int columns, int rows, bool named) {
+    pc_reset(3, columns, static_cast<uint8_t>(std::clamp(rows - 1, 0, 255)));
+    pc.stdin_is_console = true;
+    pc.keeps_log = false;
+    *this = WebPresenter{};
+    named_ = named;
+    last_present_ = Clock::now();
+    set_presenter(*this);
+}
+
+void WebPresenter::wait_for_key(bool line_input) {
+    if (ending_) {
+        pc.type_ahead.push_back(line_input ? pc_key::ctrl_z : pc_key::escape);
+        return;
+    }
+    waiting_for_line_ = line_input;
+    present(line_input ? "waiting line" : "waiting key");
+    while (pc.type_ahead.empty() && !ending_) {
+        wait_for_page();
+    }
+    waiting_for_line_ = false;
+}
+
+// The interval counts from the start of the run, so a document that loads
+// within it is shown once, complete.
+void WebPresenter::busy() {
+    if (ending_ || Clock::now() - last_present_ < busy_present_interval) {
+        return;
+    }
+    present("busy");
+    emscripten_sleep(0);
+}
+
+// Standard input is always the console here.
+int WebPresenter::read_redirected_input(uint8_t*, int) { return 0; }
+
+// The page compares every cell with what it shows, scrolls included.
+void WebPresenter::window_scrolled(int, int, int, int, int) {}
+
+void WebPresenter::present(const char* state) {
+    const auto count = static_cast<std::size_t>(screen_rows()) * static_cast<std::size_t>(screen_columns());
+    cells_.resize(count);
+    copy_from_video(screen_segment(), reinterpret_cast<uint8_t*>(cells_.data()), static_cast<int>(count * 2));
+    const int row = peek8(bda_segment, bda_cursor_position + 1);
+    const int column = peek8(bda_segment, bda_cursor_position);
+    const bool shown = (high(peek16(bda_segment, bda_cursor_shape)) & 0x20) == 0;
+    show_on_page(cells_.data(), screen_rows(), screen_columns(), row, column, shown ? 1 : 0, pc.code_page->number,
+                 state);
+    last_present_ = Clock::now();
+}
+
+// Before the name is read `file_name` is empty; after it, the document is
+// opened or the run ends.
+bool WebPresenter::asks_for_name() const { return !named_ && waiting_for_line_ && file_name[0] == '\0'; }
+
+WebPresenter& web_presenter() {
+    static WebPresenter instance;
+    return instance;
+}

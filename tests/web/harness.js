@@ -1,0 +1,217 @@
+// The browser harness: build-web/pel.html in Debian's chromium, headless,
+// driven through its DevTools protocol, and the page's grid read back as
+// PC cells, so that a test compares whole screens, colours included, with
+// the screen the headless machine draws for the same session
+// (build/pel_headless_screen), as the end-to-end suite does for the
+// terminal. The glyphs and colours are written out here on their own, so
+// that a wrong entry in the page's tables shows as a wrong cell.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { basename, dirname, join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+export const page_url = pathToFileURL(join(root, "build-web/pel.html")).href;
+const headless_screen_tool = join(root, "build/pel_headless_screen");
+
+// The IBM PC's glyphs for the control bytes; the upper half from Python's
+// code page 437. Byte 0 and byte 255 show as blanks.
+const low_glyphs = " \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c" +
+  "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc";
+const high_glyphs = execFileSync("python3", ["-c",
+  "import sys; sys.stdout.buffer.write(bytes(range(128, 255)).decode('cp437').encode())"]).toString();
+export const glyphs = [...low_glyphs, ...Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i)), "\u2302",
+  ...high_glyphs, " "];
+
+// The PC's sixteen colours as the page must show them.
+const palette = ["#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+  "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"];
+const colour_of_rgb = new Map(palette.map((hex, colour) => {
+  const [r, g, b] = [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
+  return [`rgb(${r}, ${g}, ${b})`, colour];
+}));
+
+// Key names as tmux and pel_headless_screen spell them, and as the
+// browser's keyboard does.
+const browser_keys = {
+  Escape: "Escape", Enter: "Enter", BSpace: "Backspace", Tab: "Tab", Space: " ", Home: "Home", End: "End",
+  PPage: "PageUp", NPage: "PageDown", Up: "ArrowUp", Down: "ArrowDown", Left: "ArrowLeft", Right: "ArrowRight",
+  F1: "F1", F2: "F2", F3: "F3", F4: "F4", F5: "F5", F6: "F6", F7: "F7", F8: "F8", F9: "F9", F10: "F10",
+};
+
+// A scratch folder for the documents of one test file, removed at the end.
+export function scratch_folder() {
+  return mkdtempSync(join(tmpdir(), "pel-web-"));
+}
+
+export function write_document(folder, name, content) {
+  const path = join(folder, name);
+  writeFileSync(path, content);
+  return path;
+}
+
+export function remove_folder(folder) {
+  rmSync(folder, { recursive: true, force: true });
+}
+
+function chromium_path() {
+  if (process.env.PEL_CHROMIUM) {
+    return process.env.PEL_CHROMIUM;
+  }
+  return execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+}
+
+// Debian's chromium, headless, in a profile of its own. It is told to make
+// no connection of its own; as root it runs only without its sandbox.
+export async function launch_browser() {
+  const profile = mkdtempSync(join(tmpdir(), "pel-chromium-"));
+  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--font-render-hinting=none"];
+  if (process.getuid?.() === 0) {
+    args.push("--no-sandbox");
+  }
+  const browser = await puppeteer.launch({ executablePath: chromium_path(), headless: true, pipe: true, args,
+    userDataDir: profile });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      remove_folder(profile);
+    },
+  };
+}
+
+// The page in a window of the given size, once the program waits at the
+// file-name prompt.
+export async function open_page(browser, { width = 1000, height = 640, url = page_url } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  await page.goto(url);
+  await settled(page);
+  return page;
+}
+
+// Until the program waits for the user or has ended.
+export async function settled(page) {
+  await page.waitForFunction(() => {
+    const state = document.getElementById("screen").dataset.state;
+    return state !== "starting" && state !== "busy";
+  }, { timeout: 20000 });
+}
+
+// Keys as pel_headless_screen takes them: a key name, or "=" and text.
+export async function press(page, ...keys) {
+  for (const key of keys) {
+    if (key.startsWith("=")) {
+      await page.keyboard.type(key.slice(1));
+    } else {
+      await page.keyboard.press(browser_keys[key] ?? key);
+    }
+  }
+  await settled(page);
+}
+
+// Files chosen with the page's file picker.
+export async function choose(page, ...paths) {
+  const input = await page.$("#files");
+  await input.uploadFile(...paths);
+  await settled(page);
+}
+
+// Files dropped onto the page, as a drag from the desktop delivers them.
+export async function drop(page, ...paths) {
+  const { readFileSync } = await import("node:fs");
+  const files = paths.map((path) => ({ name: basename(path), bytes: [...readFileSync(path)] }));
+  await page.evaluate((dropped) => {
+    const transfer = new DataTransfer();
+    for (const { name, bytes } of dropped) {
+      transfer.items.add(new File([new Uint8Array(bytes)], name));
+    }
+    document.getElementById("screen").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true,
+      cancelable: true }));
+  }, files);
+  await settled(page);
+}
+
+// The page's grid as cells [glyph, foreground, background], the cursor
+// [row, column, shown] and the program's state.
+export async function page_screen(page) {
+  const shown = await page.evaluate(() => {
+    const screen = document.getElementById("screen");
+    let cursor = null;
+    const cells = [...screen.querySelectorAll(".row")].map((row, r) => [...row.children].map((cell, c) => {
+      if (cell.classList.contains("cursor")) {
+        cursor = [r, c];
+      }
+      const style = getComputedStyle(cell);
+      return [cell.textContent, style.color, style.backgroundColor];
+    }));
+    return { cells, cursor, state: screen.dataset.state };
+  });
+  return {
+    cells: shown.cells.map((row) => row.map(([glyph, fg, bg]) => [glyph, colour_of_rgb.get(fg) ?? fg,
+      colour_of_rgb.get(bg) ?? bg])),
+    cursor: shown.cursor === null ? [0, 0, false] : [...shown.cursor, true],
+    state: shown.state,
+  };
+}
+
+// The screen the headless machine draws for the same session: the same
+// size, folder, keys and arguments.
+export function headless_screen({ columns, rows, keys = [], args = [], cwd }) {
+  const output = execFileSync(headless_screen_tool, [String(columns), String(rows), ...keys, "--", ...args],
+    { cwd }).toString();
+  const lines = output.split("\n");
+  const [, height] = lines[0].split(" ").map(Number);
+  const [, row, column, visible] = lines[1].split(" ");
+  const cells = lines.slice(2, 2 + height).map((line) => line.split(" ").map((hex) => {
+    const word = parseInt(hex, 16);
+    return [glyphs[word & 0xff], (word >> 8) & 0x0f, word >> 12];
+  }));
+  const state = lines[2 + height];
+  return {
+    cells,
+    cursor: [Number(row), Number(column), visible === "1"],
+    state: state.startsWith("ended") ? "ended" : state,
+  };
+}
+
+function row_text(screen, r) {
+  return screen.cells[r].map(([glyph]) => glyph).join("");
+}
+
+// What differs between two screens, as lines to print.
+export function differences(want, got) {
+  if (want.cells.length !== got.cells.length || want.cells[0].length !== got.cells[0].length) {
+    return [`sizes: want ${want.cells.length}x${want.cells[0].length}, got ${got.cells.length}x${got.cells[0].length}`];
+  }
+  const found = [];
+  want.cells.forEach((row, r) => {
+    const wrong = row.map((_, c) => c).filter((c) => row[c].join() !== got.cells[r][c].join());
+    if (wrong.length > 0) {
+      const c = wrong[0];
+      found.push(`row ${r} (${wrong.length} cells, first at column ${c}: want ${JSON.stringify(row[c])}, ` +
+        `got ${JSON.stringify(got.cells[r][c])})`, `  want |${row_text(want, r)}|`, `  got  |${row_text(got, r)}|`);
+    }
+  });
+  if (want.cursor[2] !== got.cursor[2] || (want.cursor[2] && want.cursor.join() !== got.cursor.join())) {
+    found.push(`cursor: want ${want.cursor}, got ${got.cursor}`);
+  }
+  if (want.state !== got.state) {
+    found.push(`state: want ${want.state}, got ${got.state}`);
+  }
+  return found;
+}
+
+// The page's screen is the headless machine's for the session.
+export async function expect_screen(page, session, what) {
+  const got = await page_screen(page);
+  const want = headless_screen({ ...session, columns: got.cells[0].length, rows: got.cells.length });
+  const found = differences(want, got);
+  if (found.length > 0) {
+    throw new Error(`${what}: the page differs from the headless machine\n${found.join("\n")}`);
+  }
+  return got;
+}

@@ -1,0 +1,176 @@
+// The page itself: the grid's size follows the window within 80 x 25 and
+// 132 x 50; the keys the PC has are kept from the browser and the others
+// are not; the page works from a static server as from a file; a file
+// chosen while a document is shown takes its place; a name that opens
+// nothing ends with the viewer's refusal; a document too big for the table
+// shows the notice. Each screen is held against the headless machine's.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { choose, expect_screen, launch_browser, open_page, page_screen, press, remove_folder, root, scratch_folder,
+  settled, write_document } from "./harness.js";
+
+const folder = scratch_folder();
+let chromium;
+
+before(async () => {
+  chromium = await launch_browser();
+});
+
+after(async () => {
+  await chromium?.close();
+  remove_folder(folder);
+});
+
+const doc = write_document(folder, "doc.txt",
+  Array.from({ length: 300 }, (_, k) => `line ${k + 1} ${"wide ".repeat(30)}\n`).join(""));
+
+test("the grid fits the window, from 80 x 25 up to 132 x 50", async () => {
+  for (const [width, height, columns, rows] of [[500, 300, 80, 25], [4000, 3000, 132, 50]]) {
+    const page = await open_page(chromium.browser, { width, height });
+    await choose(page, doc);
+    const shown = await page_screen(page);
+    assert.deepEqual([shown.cells[0].length, shown.cells.length], [columns, rows], `${width} x ${height}`);
+    await expect_screen(page, { cwd: folder, keys: ["=doc.txt", "Enter"] }, `${columns} x ${rows}`);
+    await page.close();
+  }
+  const page = await open_page(chromium.browser, { width: 1100, height: 700 });
+  const [columns, rows] = await page.evaluate(() => {
+    const screen = document.getElementById("screen");
+    return [Number(screen.dataset.columns), Number(screen.dataset.rows)];
+  });
+  assert.ok(columns > 80 && columns < 132 && rows > 25 && rows < 50, `${columns} x ${rows} in 1100 x 700`);
+  const box = await page.$eval("#screen", (screen) => screen.getBoundingClientRect().toJSON());
+  assert.ok(box.right <= 1100 && box.bottom <= 700, `the grid reaches ${box.right} x ${box.bottom}`);
+  await page.close();
+});
+
+test("keys of the PC are kept from the browser, the others are not", async () => {
+  const page = await open_page(chromium.browser);
+  await choose(page, doc);
+  await page.evaluate(() => {
+    window.kept = [];
+    window.addEventListener("keydown", (event) => window.kept.push([event.key, event.defaultPrevented]));
+  });
+  const pc_keys = ["F1", "F10", "F5", "F3", "ArrowDown", "PageDown", "End", "Home", "Backspace", "Tab", " ", "a"];
+  for (const key of pc_keys) {
+    await page.keyboard.press(key);
+  }
+  // F11 and F12, Alt with a letter, Ctrl and Shift with a letter.
+  for (const chord of [["F11"], ["F12"], ["Alt", "f"], ["Control", "Shift", "I"]]) {
+    for (const key of chord) {
+      await page.keyboard.down(key);
+    }
+    for (const key of [...chord].reverse()) {
+      await page.keyboard.up(key);
+    }
+  }
+  const kept = await page.evaluate(() => window.kept);
+  assert.deepEqual(kept.slice(0, pc_keys.length), pc_keys.map((key) => [key, true]));
+  assert.deepEqual(kept.slice(pc_keys.length).filter(([, prevented]) => prevented), []);
+  await page.close();
+});
+
+// A keypad key with Num Lock on, as the browser reports it: the digit as
+// its key, the keypad as its place.
+async function keypad(page, ...digits) {
+  const session = await page.createCDPSession();
+  for (const digit of digits) {
+    const key = { key: digit, code: `Numpad${digit}`, windowsVirtualKeyCode: 96 + Number(digit), location: 3 };
+    await session.send("Input.dispatchKeyEvent", { type: "keyDown", text: digit, ...key });
+    await session.send("Input.dispatchKeyEvent", { type: "keyUp", ...key });
+  }
+  await session.detach();
+  await settled(page);
+}
+
+test("the keypad moves the view with Num Lock on and types digits into a prompt", async () => {
+  const page = await open_page(chromium.browser);
+  await choose(page, doc);
+  await keypad(page, "3", "3", "8");
+  const keys = ["=doc.txt", "Enter", "NPage", "NPage", "Up"];
+  await expect_screen(page, { cwd: folder, keys }, "the keypad's digits move the view");
+  await press(page, "F5");
+  await keypad(page, "1", "2");
+  keys.push("F5", "=12");
+  await expect_screen(page, { cwd: folder, keys }, "and go into a prompt");
+  await page.close();
+});
+
+test("the page works from a static server", async () => {
+  const server = spawn("python3", ["-m", "http.server", "--bind", "127.0.0.1", "0"],
+    { cwd: join(root, "build-web"), stdio: ["ignore", "pipe", "ignore"] });
+  try {
+    const [line] = await once(server.stdout, "data");
+    const port = /port (\d+)/.exec(line.toString())[1];
+    const page = await open_page(chromium.browser, { url: `http://127.0.0.1:${port}/pel.html` });
+    await choose(page, doc);
+    await expect_screen(page, { cwd: folder, keys: ["=doc.txt", "Enter"] }, "served");
+    await page.close();
+  } finally {
+    server.kill();
+  }
+});
+
+test("a file chosen while a document is shown takes its place", async () => {
+  const page = await open_page(chromium.browser);
+  await choose(page, doc);
+  await press(page, "NPage", "F2", "=wi");
+  const other = write_document(folder, "other.txt", "the other document\n");
+  await choose(page, other);
+  await expect_screen(page, { cwd: folder, args: ["other.txt"] }, "the other document");
+  await press(page, "Escape");
+  await choose(page, doc);
+  await expect_screen(page, { cwd: folder, args: ["doc.txt"] }, "after Esc, the first document again");
+  await page.close();
+});
+
+test("a typed name that opens nothing ends with the refusal", async () => {
+  const page = await open_page(chromium.browser);
+  await press(page, "=nothing.txt", "Enter");
+  await expect_screen(page, { cwd: folder, keys: ["=nothing.txt", "Enter"] }, "File not found.");
+  assert.ok(await page.evaluate(() => document.body.classList.contains("ended")));
+  await page.close();
+});
+
+test("a document of more lines than the table holds shows the notice", async () => {
+  const page = await open_page(chromium.browser);
+  const big = write_document(folder, "big.txt", Array.from({ length: 16050 }, (_, k) => `${k + 1}\n`).join(""));
+  await choose(page, big);
+  await expect_screen(page, { cwd: folder, keys: ["=big.txt", "Enter"] }, "File too big");
+  await press(page, "Space", "End");
+  await expect_screen(page, { cwd: folder, keys: ["=big.txt", "Enter", "Space", "End"] }, "the end");
+  await page.close();
+});
+
+test("loading shows its progress, and keys typed meanwhile are served after it", async () => {
+  const page = await open_page(chromium.browser);
+  // 300 lines, then 16 MB of control bytes, which make no line of their own.
+  const lines = Array.from({ length: 300 }, (_, k) => `line ${k + 1}\n`).join("");
+  const long = write_document(folder, "long.txt", Buffer.concat([Buffer.from(lines), Buffer.alloc(16e6, 1)]));
+  await page.evaluate(() => {
+    window.progress = [];
+    const show = Module.pelShow;
+    Module.pelShow = (...shown) => {
+      show(...shown);
+      if (shown.at(-1) === "busy") {
+        const rows = document.getElementById("screen").children;
+        window.progress.push([...rows[rows.length - 1].children].map((cell) => cell.textContent).join(""));
+      }
+    };
+  });
+  const input = await page.$("#files");
+  await input.uploadFile(long);
+  await page.waitForFunction(() => window.progress.some((row) => row.includes(" bytes of ")));
+  await page.keyboard.press("PageDown");
+  await settled(page);
+  const read = (await page.evaluate(() => window.progress))
+    .map((row) => /PEL 1\.0 {2}Full-screen viewer of text files +(\d+) bytes of (\d+) read\./.exec(row))
+    .filter((match) => match !== null)
+    .map((match) => [Number(match[1]), Number(match[2])]);
+  assert.ok(read.some(([bytes, total]) => bytes > 0 && bytes < total), `progress lines: ${JSON.stringify(read)}`);
+  await expect_screen(page, { cwd: folder, keys: ["=long.txt", "Enter", "NPage"] }, "after loading");
+  await page.close();
+});
