@@ -14,13 +14,12 @@
 #include "platform/web/presenter.h"
 
 int pel_web_run(int columns, int rows, const char* name) {
-    const bool named = name != nullptr && name[0] != '\0';
+    const std::string given = name == nullptr ? "" : name;
     reset_program_state();
-    web_presenter().start(columns, rows, named);
-    std::string program = "pel";
-    std::string argument = named ? name : "";
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    const int status = pel_main(named ? 2 : 1, argv);
+    web_presenter().start(columns, rows, !given.empty());
+    // A document named "-" is a file here, not standard input.
+    const std::string document = given == "-" ? "./-" : given;
+    const int status = view_document(given.empty() ? nullptr : document.c_str());
     web_presenter().present("busy"); // the page tells when the run has ended
     return status;
 }
