@@ -2,6 +2,7 @@
 // choosing between blinking and bright backgrounds.
 #include "console/console.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_bios.h"
 
 int16_t detect_adapter() {
     int16_t video_mode = 0;

@@ -1,6 +1,7 @@
 // Cursor position and shape through the video BIOS, on display page 0.
 #include "console/console.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_bios.h"
 
 namespace {
 uint8_t byte_of(int16_t value) { return static_cast<uint8_t>(value & 0xFF); }

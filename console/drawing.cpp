@@ -1,6 +1,7 @@
 // Clearing, scrolling and repeated characters through the video BIOS.
 #include "console/console.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_bios.h"
 
 namespace {
 uint8_t byte_of(int16_t value) { return static_cast<uint8_t>(value & 0xFF); }

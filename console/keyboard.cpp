@@ -1,5 +1,6 @@
 // Keystrokes through the keyboard BIOS, known by their scan code alone.
 #include "console/console.h"
+#include "platform/pc/keyboard_bios.h"
 #include "platform/pc/pc.h"
 
 int16_t read_key() {

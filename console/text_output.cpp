@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_bios.h"
 
 namespace {
 

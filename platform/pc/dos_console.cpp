@@ -3,12 +3,15 @@
 // and the code page of the display and the keyboard.
 // A typed line that the caller's buffer cannot hold waits in the machine
 // record for the next read.
+#include "platform/pc/dos_console.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
 
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
+#include "platform/pc/video_bios.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The keyboard BIOS, INT 16h: keystrokes leave the type-ahead buffer in the
 // order they were typed; an empty buffer makes the caller wait.
+#include "platform/pc/keyboard_bios.h"
+
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
 

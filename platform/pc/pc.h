@@ -144,16 +144,6 @@ void bios_move_video_cells(int to, int from, int count);
 void copy_from_video(uint16_t segment, uint8_t* destination, int count);
 void copy_to_video(uint16_t segment, const uint8_t* source, int count);
 
-void int10(Regs& regs); // video BIOS
-void int16(Regs& regs); // keyboard BIOS
+// An OUT to an I/O port (the program writes only the CGA's mode-control
+// port): noted in the machine's log when it keeps one, and nothing more.
 void port_out(uint16_t port, uint8_t value);
-
-// DOS console services.
-void dos_direct_console_output(uint8_t character); // INT 21h function 06h
-// INT 21h function 3Fh on handle 0: on the console one edited, echoed line
-// ending in CR LF (a Ctrl-Z at its start stands for the end of input);
-// otherwise the next bytes of the redirected input. 0 at the end.
-int dos_read_standard_input(uint8_t* buffer, int capacity);
-// INT 21h AX=6602h, set global code page: the display and the keyboard take
-// code page `number`. False, and nothing changes, when it is not known.
-bool dos_set_global_code_page(uint16_t number);

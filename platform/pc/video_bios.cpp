@@ -2,6 +2,8 @@
 // function named after it. The cursor position and shape live in the BIOS
 // data area, as on the PC; windows and repeated characters are kept inside
 // the screen.
+#include "platform/pc/video_bios.h"
+
 #include <algorithm>
 
 #include "platform/pc/pc.h"

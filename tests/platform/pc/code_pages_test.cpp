@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pc/code_pages.h"
+#include "platform/pc/dos_console.h"
 #include "platform/pc/pc.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/pc/pc.h"
+#include "platform/pc/video_bios.h"
 
 namespace {
 

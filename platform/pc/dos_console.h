@@ -1,0 +1,15 @@
+// DOS console services: console output at the cursor, standard input, and
+// the code page of the display and the keyboard.
+#pragma once
+
+#include <cstdint>
+
+// INT 21h function 06h: `character` written at the cursor, which moves on.
+void dos_direct_console_output(uint8_t character);
+// INT 21h function 3Fh on handle 0: on the console one edited, echoed line
+// ending in CR LF (a Ctrl-Z at its start stands for the end of input);
+// otherwise the next bytes of the redirected input. 0 at the end.
+int dos_read_standard_input(uint8_t* buffer, int capacity);
+// INT 21h AX=6602h, set global code page: the display and the keyboard take
+// code page `number`. False, and nothing changes, when it is not known.
+bool dos_set_global_code_page(uint16_t number);
