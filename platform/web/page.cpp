@@ -13,15 +13,27 @@
 #include "platform/web/keys.h"
 #include "platform/web/presenter.h"
 
-int pel_web_run(int columns, int rows, const char* name) {
+int pel_web_run(int columns, int rows, int code_page, const char* name) {
     const std::string given = name == nullptr ? "" : name;
     reset_program_state();
+    screen.code_page = static_cast<int16_t>(code_page);
     web_presenter().start(columns, rows, !given.empty());
     // A document named "-" is a file here, not standard input.
     const std::string document = given == "-" ? "./-" : given;
     const int status = view_document(given.empty() ? nullptr : document.c_str());
     web_presenter().present("busy"); // the page tells when the run has ended
     return status;
+}
+
+const char* pel_web_code_pages() {
+    static const std::string list = [] {
+        std::string lines;
+        for (const CodePage& code_page : code_pages()) {
+            lines += std::to_string(code_page.number) + " " + std::string(code_page.name) + "\n";
+        }
+        return lines;
+    }();
+    return list.c_str();
 }
 
 int pel_web_key(const char* key, const char* code, int character, int modifiers) {

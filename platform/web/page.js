@@ -143,8 +143,9 @@
     document.body.classList.remove("ended");
     element("screen").dataset.state = "starting";
     const size = fitted_size();
-    ccall("pel_web_run", "number", ["number", "number", "string"], [size.columns, size.rows, name], { async: true })
-      .then(run_ended);
+    const code_page = Number(element("code-page").value);
+    ccall("pel_web_run", "number", ["number", "number", "number", "string"], [size.columns, size.rows, code_page, name],
+      { async: true }).then(run_ended);
   }
 
   function run_ended() {
@@ -223,6 +224,23 @@
     }
   }
 
+  // The code pages to choose from; a choice shows the document again in it.
+  function offer_code_pages() {
+    const choice = element("code-page");
+    for (const line of UTF8ToString(call("pel_web_code_pages")).trim().split("\n")) {
+      const [number, ...made_for] = line.split(" ");
+      choice.add(new Option(`${number} ${made_for.join(" ")}`, number, number === "437", number === "437"));
+    }
+    choice.addEventListener("change", () => {
+      choice.blur();
+      if (page.running) {
+        page.next = page.document;
+        call("pel_web_end_run");
+        wake();
+      }
+    });
+  }
+
   function connect_page() {
     const files = element("files");
     files.addEventListener("change", () => {
@@ -248,6 +266,7 @@
     }
     FS.mkdir("/documents");
     FS.chdir("/documents");
+    offer_code_pages();
     connect_page();
     start("");
   };

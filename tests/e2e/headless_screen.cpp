@@ -10,7 +10,7 @@
 // console and the program reads this tool's own standard input;
 // --show-waits, the screen is also printed when the program has to wait for
 // the bytes of the document or of redirected standard input (a pipe whose
-// writer stalls).
+// writer stalls); --code-page N, the document is shown in code page N.
 //
 // Output, one item a line: "screen ROWS COLUMNS", "cursor ROW COLUMN
 // VISIBLE", one line a row of cells as four hex digits each (attribute,
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "control/state.h"
 #include "document/loader.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/pc.h"
@@ -157,6 +158,8 @@ int main(int argc, char** argv) {
             pc.stdin_is_console = false;
         } else if (key == "--show-waits") {
             printer.show_waits = true;
+        } else if (key == "--code-page" && at + 1 < argc) {
+            screen.code_page = static_cast<int16_t>(std::atoi(argv[++at]));
         } else if (key.starts_with('=')) {
             if (!type(key.substr(1))) {
                 std::fprintf(stderr, "pel_headless_screen: text is not UTF-8: %s\n", argv[at]);

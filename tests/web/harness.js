@@ -16,14 +16,20 @@ export const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 export const page_url = pathToFileURL(join(root, "build-web/pel.html")).href;
 const headless_screen_tool = join(root, "build/pel_headless_screen");
 
-// The IBM PC's glyphs for the control bytes; the upper half from Python's
-// code page 437. Byte 0 and byte 255 show as blanks.
+// The IBM PC's glyphs for the control bytes; the rest from Python's codec
+// of the code page. Byte 0 and the no-break space show as blanks.
 const low_glyphs = " \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c" +
   "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc";
-const high_glyphs = execFileSync("python3", ["-c",
-  "import sys; sys.stdout.buffer.write(bytes(range(128, 255)).decode('cp437').encode())"]).toString();
-export const glyphs = [...low_glyphs, ...Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i)), "\u2302",
-  ...high_glyphs, " "];
+const glyph_tables = new Map();
+export function glyphs_of(code_page) {
+  if (!glyph_tables.has(code_page)) {
+    const high = execFileSync("python3", ["-c",
+      `import sys; sys.stdout.buffer.write(bytes(range(128, 256)).decode('cp${code_page}').encode())`]).toString();
+    glyph_tables.set(code_page, [...low_glyphs, ...Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i)),
+      "\u2302", ...[...high].map((glyph) => (glyph === "\u00a0" ? " " : glyph))]);
+  }
+  return glyph_tables.get(code_page);
+}
 
 // The PC's sixteen colours as the page must show them.
 const palette = ["#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
@@ -160,15 +166,16 @@ export async function page_screen(page) {
 
 // The screen the headless machine draws for the same session: the same
 // size, folder, keys and arguments.
-export function headless_screen({ columns, rows, keys = [], args = [], cwd }) {
-  const output = execFileSync(headless_screen_tool, [String(columns), String(rows), ...keys, "--", ...args],
+export function headless_screen({ columns, rows, keys = [], args = [], cwd, code_page = 437 }) {
+  const options = ["--code-page", String(code_page)];
+  const output = execFileSync(headless_screen_tool, [String(columns), String(rows), ...options, ...keys, "--", ...args],
     { cwd }).toString();
   const lines = output.split("\n");
   const [, height] = lines[0].split(" ").map(Number);
   const [, row, column, visible] = lines[1].split(" ");
   const cells = lines.slice(2, 2 + height).map((line) => line.split(" ").map((hex) => {
     const word = parseInt(hex, 16);
-    return [glyphs[word & 0xff], (word >> 8) & 0x0f, word >> 12];
+    return [glyphs_of(code_page)[word & 0xff], (word >> 8) & 0x0f, word >> 12];
   }));
   const state = lines[2 + height];
   return {

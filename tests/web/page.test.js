@@ -174,3 +174,16 @@ test("loading shows its progress, and keys typed meanwhile are served after it",
   await expect_screen(page, { cwd: folder, keys: ["=long.txt", "Enter", "NPage"] }, "after loading");
   await page.close();
 });
+
+test("a code page chosen on the page shows the document in it", async () => {
+  const page = await open_page(chromium.browser);
+  // "Privet" in Cyrillic, in code page 866.
+  const russian = write_document(folder, "russian.txt", Buffer.from([0x8f, 0xe0, 0xa8, 0xa2, 0xa5, 0xe2, 0x0a]));
+  await choose(page, russian);
+  await page.select("#code-page", "866");
+  await page.waitForFunction(() => document.querySelector("#screen .row").textContent.includes("CP866"));
+  await settled(page);
+  await expect_screen(page, { cwd: folder, args: ["russian.txt"], code_page: 866 }, "code page 866");
+  assert.equal(await page.$eval("#screen", (screen) => screen.children[2].textContent.trim()), "\u041f\u0440\u0438\u0432\u0435\u0442");
+  await page.close();
+});
