@@ -39,8 +39,9 @@
 namespace {
 
 // The PC keyboard's words for the keys a session presses, written out
-// here rather than taken from the terminal's tables, so that a wrong
-// entry there shows as a different screen.
+// here rather than taken from the terminal's tables or the names of
+// platform/pc/keystrokes.h they use, so that a wrong entry there shows as a
+// different screen.
 const std::map<std::string_view, uint16_t> named_keys = {
     {"Escape", 0x011B}, {"Space", 0x3920}, {"Enter", 0x1C0D}, {"BSpace", 0x0E08}, {"Tab", 0x0F09},   {"F1", 0x3B00},
     {"F2", 0x3C00},     {"F3", 0x3D00},    {"F4", 0x3E00},    {"F5", 0x3F00},     {"F6", 0x4000},    {"F7", 0x4100},

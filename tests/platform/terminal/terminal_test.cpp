@@ -86,6 +86,9 @@ TEST(TerminalColours, FewerColoursGetTheNearest) {
     }
 }
 
+// The keys' tests write the keystrokes out as numbers, the PC's own values,
+// rather than taking the names of platform/pc/keystrokes.h that the tables
+// use: a wrong value there would otherwise pass here too.
 TEST(TerminalKeys, NamedKeys) {
     const std::vector<std::pair<int, uint16_t>> cases = {
         {KEY_UP, 0x4800},    {KEY_DOWN, 0x5000},  {KEY_LEFT, 0x4B00},  {KEY_RIGHT, 0x4D00},     {KEY_HOME, 0x4700},
