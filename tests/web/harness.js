@@ -6,7 +6,7 @@
 // terminal. The glyphs and colours are written out here on their own, so
 // that a wrong entry in the page's tables shows as a wrong cell.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -128,7 +128,6 @@ export async function choose(page, ...paths) {
 
 // Files dropped onto the page, as a drag from the desktop delivers them.
 export async function drop(page, ...paths) {
-  const { readFileSync } = await import("node:fs");
   const files = paths.map((path) => ({ name: basename(path), bytes: [...readFileSync(path)] }));
   await page.evaluate((dropped) => {
     const transfer = new DataTransfer();
