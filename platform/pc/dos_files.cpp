@@ -96,9 +96,12 @@ int64_t dos_file_size(int handle) {
     return st.st_size;
 }
 
+// An Esc typed while a stream is read ends it whether or not the stream
+// keeps the reader waiting: one that never stalls would otherwise never
+// end.
 int dos_read(int handle, uint8_t* buffer, int count) {
     presenter().busy();
-    if (handle == waiting_handle && !wait_for_bytes(handle)) {
+    if (handle == waiting_handle && (esc_typed() || !wait_for_bytes(handle))) {
         return 0;
     }
     return dos_read_file(handle, buffer, count);

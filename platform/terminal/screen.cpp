@@ -1,7 +1,8 @@
-// The terminal presenter's output: the cells of video memory that changed
-// since the last presenting go to the curses screen, scrolls of the text
-// area become the terminal's own scrolling, and the cursor follows the BIOS.
+// The terminal presenter's output: the rows of video memory that changed
+// since the last presenting go to the curses screen, their changed cells
+// only, and the cursor follows the BIOS. Scrolls are in scrolling.cpp.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/pc/pc.h"
 #include "platform/terminal/presenter.h"
@@ -23,99 +24,98 @@ cchar_t TerminalPresenter::cell_character(uint16_t cell) {
     return character;
 }
 
-// Every cell that differs from the shadow goes into the curses screen, row
-// by row in runs, and one refresh sends what changed. Only what fits on the
-// terminal as it is now is written. Video memory is read in one copy: cell
-// by cell, the geometry would be worked out from the BIOS data anew for
-// each of them.
+// Rows that differ from the shadow (one comparison a row) go into the
+// curses screen, their changed cells in runs, after the scroll not yet
+// sent; one refresh sends what changed. Only what fits on the terminal as
+// it is now is written. Video memory is read in one copy: cell by cell, the
+// geometry would be worked out from the BIOS data anew for each of them.
 void TerminalPresenter::present() {
     follow_code_page();
     const int width = screen_columns();
     const int rows = std::min(screen_rows(), LINES);
     const int columns = std::min(width, COLS);
-    const auto cells = static_cast<size_t>(screen_rows()) * static_cast<size_t>(width);
-    std::vector<uint8_t> bytes(cells * 2);
-    copy_from_video(screen_segment(), bytes.data(), static_cast<int>(bytes.size()));
-    std::vector<cchar_t> run;
-    int run_start = 0;
+    const size_t row_bytes = static_cast<size_t>(width) * 2;
+    video_.resize(static_cast<size_t>(screen_rows()) * row_bytes);
+    copy_from_video(screen_segment(), video_.data(), static_cast<int>(video_.size()));
+    send_scroll();
+    bool rows_below_region = false;
     for (int row = 0; row < rows; ++row) {
-        const auto send_run = [&] {
-            if (!run.empty()) {
-                mvwadd_wchnstr(stdscr, row, run_start, run.data(), static_cast<int>(run.size()));
-                run.clear();
-            }
-        };
-        for (int column = 0; column < columns; ++column) {
-            const size_t at = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
-            uint32_t& known = shadow_[at];
-            const uint16_t cell = word(bytes[2 * at + 1], bytes[2 * at]);
-            if (known == cell) {
-                send_run();
-                continue;
-            }
-            known = cell;
-            if (run.empty()) {
-                run_start = column;
-            }
-            run.push_back(cell_character(cell));
+        const size_t at = static_cast<size_t>(row) * row_bytes;
+        const bool stale = stale_rows_[static_cast<size_t>(row)] != 0;
+        if (!stale && std::memcmp(&shadow_[at], &video_[at], row_bytes) == 0) {
+            continue;
         }
-        send_run();
+        present_row(row, columns, stale);
+        std::memcpy(&shadow_[at], &video_[at], row_bytes);
+        stale_rows_[static_cast<size_t>(row)] = 0;
+        rows_below_region = rows_below_region || row > region_bottom_;
     }
+    give_region_back(rows_below_region, cursor_shown());
+    send_own_bytes();
     place_cursor();
     curses_ahead_ = false;
     last_present_ = Clock::now();
 }
 
-// The cursor as the BIOS keeps it: shown where it is when its shape's start
-// line does not have bit 5 and it lies on the terminal, else hidden.
-void TerminalPresenter::place_cursor() {
+// The cells of one row that differ from the shadow, all of them when the
+// terminal's row is not known, in runs.
+void TerminalPresenter::present_row(int row, int columns, bool stale) {
+    const size_t first = static_cast<size_t>(row) * static_cast<size_t>(screen_columns()) * 2;
+    const uint8_t* now = &video_[first];
+    const uint8_t* known = &shadow_[first];
+    run_.clear();
+    int run_start = 0;
+    const auto send_run = [&] {
+        if (!run_.empty()) {
+            mvwadd_wchnstr(stdscr, row, run_start, run_.data(), static_cast<int>(run_.size()));
+            run_.clear();
+        }
+    };
+    for (int column = 0; column < columns; ++column) {
+        const auto at = static_cast<size_t>(column) * 2;
+        if (!stale && now[at] == known[at] && now[at + 1] == known[at + 1]) {
+            send_run();
+            continue;
+        }
+        if (run_.empty()) {
+            run_start = column;
+        }
+        run_.push_back(cell_character(word(now[at + 1], now[at])));
+    }
+    send_run();
+}
+
+// Whether the BIOS shows the cursor: not when its shape's start line has
+// bit 5, nor where it lies off the terminal.
+bool TerminalPresenter::cursor_shown() const {
     const int row = peek8(bda_segment, bda_cursor_position + 1);
     const int column = peek8(bda_segment, bda_cursor_position);
     const bool hidden = (high(peek16(bda_segment, bda_cursor_shape)) & 0x20) != 0;
-    const bool shown = !hidden && row < std::min(screen_rows(), LINES) && column < std::min(screen_columns(), COLS);
-    if (!shown) {
+    return !hidden && row < std::min(screen_rows(), LINES) && column < std::min(screen_columns(), COLS);
+}
+
+// The cursor as the BIOS keeps it, where it is, or hidden.
+void TerminalPresenter::place_cursor() {
+    if (!cursor_shown()) {
         curs_set(0);
         leaveok(stdscr, TRUE); // no cursor movement is sent after the cells
         wrefresh(stdscr);
         return;
     }
     leaveok(stdscr, FALSE);
-    wmove(stdscr, row, column);
+    wmove(stdscr, peek8(bda_segment, bda_cursor_position + 1), peek8(bda_segment, bda_cursor_position));
     wrefresh(stdscr);
     curs_set(1);
-}
-
-// A window as wide as the screen is scrolled on the terminal too, and the
-// shadow moves with it, so that only the rows brought in are sent again.
-void TerminalPresenter::window_scrolled(int top, int left, int bottom, int right, int lines) {
-    if (left != 0 || right != screen_columns() - 1 || bottom >= LINES || lines == 0) {
-        return;
-    }
-    wsetscrreg(stdscr, top, bottom);
-    scrollok(stdscr, TRUE);
-    wscrl(stdscr, lines);
-    scrollok(stdscr, FALSE);
-    wsetscrreg(stdscr, 0, LINES - 1);
-
-    const int columns = screen_columns();
-    const auto at = [&](int row) { return shadow_.begin() + static_cast<ptrdiff_t>(row) * columns; };
-    if (lines > 0) {
-        std::copy(at(top + lines), at(bottom + 1), at(top));
-        std::fill(at(bottom + 1 - lines), at(bottom + 1), unknown_cell);
-    } else {
-        std::copy_backward(at(top), at(bottom + 1 + lines), at(bottom + 1));
-        std::fill(at(top), at(top - lines), unknown_cell);
-    }
-    curses_ahead_ = true;
 }
 
 // The geometry stays as it was at start; everything is sent again so that
 // what fits on the terminal now is right.
 void TerminalPresenter::resized() {
-    wsetscrreg(stdscr, 0, LINES - 1);
     werase(stdscr);
     clearok(curscr, TRUE);
-    std::fill(shadow_.begin(), shadow_.end(), unknown_cell);
+    scroll_ = Scroll{};
+    region_top_ = region_bottom_ = -1;
+    std::fill(stale_rows_.begin(), stale_rows_.end(), 1);
     prepare_signals();
     curses_ahead_ = true;
 }

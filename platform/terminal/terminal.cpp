@@ -26,6 +26,7 @@
 namespace {
 
 constexpr auto busy_present_interval = std::chrono::milliseconds(50);
+constexpr auto busy_look_interval = std::chrono::milliseconds(10);
 
 // A terminal description's string may ask for delays ("$<5>"), which only
 // the library's output routines honour; written by the program itself the
@@ -41,15 +42,15 @@ std::string without_delays(std::string bytes) {
     return bytes;
 }
 
-std::string capability(const char* name) {
+TerminalPresenter terminal;
+
+} // namespace
+
+std::string terminal_capability(const char* name) {
     const char* value = tigetstr(name);
     // The library answers -1 for a name that is not a string capability.
     return (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) ? std::string() : without_delays(value);
 }
-
-TerminalPresenter terminal;
-
-} // namespace
 
 bool TerminalPresenter::start(bool colours) {
     std::setlocale(LC_CTYPE, "");
@@ -59,7 +60,7 @@ bool TerminalPresenter::start(bool colours) {
     if (output_ != nullptr && input_ != nullptr && tcgetattr(fileno(output_), &saved_settings_) == 0) {
         screen_ = newterm(nullptr, output_, input_);
     }
-    if (screen_ != nullptr && capability("cup").empty()) {
+    if (screen_ != nullptr && terminal_capability("cup").empty()) {
         endwin(); // a terminal that cannot place the cursor cannot show a screen
         delscreen(screen_);
         screen_ = nullptr;
@@ -74,7 +75,10 @@ bool TerminalPresenter::start(bool colours) {
     nonl();
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
-    idlok(stdscr, TRUE);
+    // The presenter scrolls the terminal itself where the machine scrolled
+    // (scrolling.cpp); the library looking for scrolls of its own would
+    // compare every row, and would use a scroll region the presenter keeps.
+    idlok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     // An update goes out whole, in one write. The library looks for typed
     // keys every few rows, sending what it has each time; and until the
@@ -85,12 +89,14 @@ bool TerminalPresenter::start(bool colours) {
     wrefresh(stdscr);
     choose_glyphs();
     choose_colours(colours);
+    choose_scrolling();
     teach_keys();
 
     pc_reset(3, COLS, static_cast<uint8_t>(std::clamp(LINES - 1, 0, 255)));
     pc.stdin_is_console = isatty(0) != 0;
     pc.keeps_log = false;
-    shadow_.assign(static_cast<size_t>(screen_rows()) * static_cast<size_t>(screen_columns()), unknown_cell);
+    shadow_.assign(static_cast<size_t>(screen_rows()) * static_cast<size_t>(screen_columns()) * 2, 0);
+    stale_rows_.assign(static_cast<size_t>(screen_rows()), 1);
     prepare_signals();
     install_give_back_handlers();
     std::atexit([] { terminal.finish(); }); // an exit that skips the finish still gives the terminal back
@@ -119,7 +125,7 @@ void TerminalPresenter::follow_code_page() {
         const auto glyph = static_cast<wchar_t>(code_page_glyph(*pc.code_page, b));
         shown_[b] = (utf8_ && wcwidth(glyph) == 1) ? glyph : static_cast<wchar_t>(pc.code_page->ascii_stand_ins[b]);
     }
-    std::fill(shadow_.begin(), shadow_.end(), unknown_cell);
+    std::fill(stale_rows_.begin(), stale_rows_.end(), 1);
 }
 
 void TerminalPresenter::choose_colours(bool wanted) {
@@ -141,13 +147,13 @@ void TerminalPresenter::choose_colours(bool wanted) {
 // the normal screen back (or, without an alternate screen, the cursor on a
 // fresh line at the bottom).
 void TerminalPresenter::prepare_signals() {
-    std::string bytes = capability("sgr0") + capability("cnorm") + capability("rmkx");
-    if (const std::string region = capability("csr"); !region.empty()) {
+    std::string bytes = terminal_capability("sgr0") + terminal_capability("cnorm") + terminal_capability("rmkx");
+    if (const std::string region = terminal_capability("csr"); !region.empty()) {
         bytes += without_delays(tiparm(region.c_str(), 0, LINES - 1));
     }
-    if (const std::string leave = capability("rmcup"); !leave.empty()) {
+    if (const std::string leave = terminal_capability("rmcup"); !leave.empty()) {
         bytes += leave;
-    } else if (const std::string move = capability("cup"); !move.empty()) {
+    } else if (const std::string move = terminal_capability("cup"); !move.empty()) {
         bytes += without_delays(tiparm(move.c_str(), LINES - 1, 0));
         bytes += "\r\n";
     }
@@ -159,8 +165,10 @@ void TerminalPresenter::finish() {
         return;
     }
     const std::string leftover = leftover_text();
-    const std::string clear = capability("rmcup").empty() ? capability("clear") : std::string();
+    const std::string clear = terminal_capability("rmcup").empty() ? terminal_capability("clear") : std::string();
     ignore_signal_keys();
+    give_region_back(true, true);
+    send_own_bytes();
     curs_set(1);
     endwin();
     forget_give_back();
@@ -184,23 +192,28 @@ void TerminalPresenter::close_terminal_files() {
 }
 
 // The rows of the PC screen that hold something, each without its trailing
-// blanks and in the locale's encoding, one line each.
+// blanks and in the locale's encoding, one line each. Video memory is read
+// in one copy, and the trailing blanks are found before anything is
+// converted: the screen is most often blank by then.
 std::string TerminalPresenter::leftover_text() {
     follow_code_page();
+    const int columns = screen_columns();
+    std::vector<uint8_t> cells(static_cast<size_t>(screen_rows()) * static_cast<size_t>(columns) * 2);
+    copy_from_video(screen_segment(), cells.data(), static_cast<int>(cells.size()));
     std::string text;
     for (int row = 0; row < screen_rows(); ++row) {
-        std::wstring line;
-        for (int column = 0; column < screen_columns(); ++column) {
-            line += shown_[low(video_cell(row, column))];
+        const uint8_t* first = &cells[static_cast<size_t>(row) * static_cast<size_t>(columns) * 2];
+        auto length = static_cast<size_t>(columns);
+        while (length > 0 && shown_[first[2 * (length - 1)]] == L' ') {
+            --length;
         }
-        line.erase(line.find_last_not_of(L' ') + 1);
-        if (line.empty()) {
+        if (length == 0) {
             continue;
         }
-        for (const wchar_t w : line) {
+        for (size_t column = 0; column < length; ++column) {
             std::mbstate_t state{};
             char bytes[MB_LEN_MAX];
-            const size_t n = std::wcrtomb(bytes, w, &state);
+            const size_t n = std::wcrtomb(bytes, shown_[first[2 * column]], &state);
             text.append(bytes, n == static_cast<size_t>(-1) ? 0 : n);
         }
         text += "\r\n";
@@ -208,24 +221,34 @@ std::string TerminalPresenter::leftover_text() {
     return text;
 }
 
+// While bytes of a key are waiting, the screen is not sent: nobody would
+// see it before that key changes it, and a burst of keys is shown once, at
+// its end. It is sent before the wait for a key that has not come.
 void TerminalPresenter::wait_for_key(bool) {
-    present();
+    bool shown = false;
     while (pc.type_ahead.empty()) {
-        take_keystroke(true);
-        if (curses_ahead_) {
-            present(); // the terminal was resized
+        if (curses_ahead_ || (!shown && bytes_waiting() == 0)) {
+            present(); // curses_ahead_: the terminal was resized
+            shown = true;
         }
+        take_keystroke(true);
     }
 }
 
 // The interval counts from the start too, so a document that loads within
 // it reaches the terminal once, complete, rather than as a blank frame
-// followed by its page. Keys typed while the program works are taken in at
-// once, so that they are served in order afterwards. While the curses
-// screen holds a scroll not yet presented no key is read: reading would
-// send it half done.
+// followed by its page. Keys typed while the program works are taken in
+// every few milliseconds, so that they are served in order afterwards and
+// an Esc is seen soon, yet the work is not slowed by asking the terminal
+// after every piece of it. While the curses screen holds changes not yet
+// presented no key is read: reading would send them half done.
 void TerminalPresenter::busy() {
-    if (Clock::now() - last_present_ >= busy_present_interval) {
+    const Clock::time_point now = Clock::now();
+    if (now - last_look_ < busy_look_interval) {
+        return;
+    }
+    last_look_ = now;
+    if (now - last_present_ >= busy_present_interval) {
         present();
     }
     while (!curses_ahead_ && take_keystroke(false)) {

@@ -1,9 +1,10 @@
 """A user's session on every command of the viewer, on an 80 x 25 terminal:
 after each key the whole screen, colours and cursor included, is the one the
-headless machine shows after the same keys. The session ends with Esc, and
-the terminal is as it was before."""
+headless machine shows after the same keys, keys typed all at once
+included. The session ends with Esc, and the terminal is as it was before.
+A burst of keys reaches the terminal as the screen at its end alone."""
 
-from harness import Failure, Suite
+from harness import Failure, PtyRun, Suite
 
 RULE = "\u2550" * 80
 LEGEND = " Esc: exit   Home  End  PgUp  PgDn   Cursor arrows                      F1: Help"
@@ -15,6 +16,8 @@ lines = []
 for k in range(1, 101):
     left = f"left {k}"
     lines.append(left + "." * (60 - len(left)) + f"right {k}" + (" needle" if k in (30, 64, 100) else ""))
+
+BURST = ["Down"] * 30 + ["NPage", "Up", "Up", "NPage", "NPage", "PPage"] + ["Down"] * 20
 
 with Suite() as suite:
     folder = suite.folder("browse")
@@ -28,6 +31,7 @@ with Suite() as suite:
         ("PgUp", ["PPage"]),
         ("End", ["End"]),
         ("Home", ["Home"]),
+        ("keys typed all at once", BURST),
         ("Right shows the lines from character 60", ["Right"]),
         ("Left", ["Left"]),
         ("F1 shows the help panel", ["F1"]),
@@ -51,7 +55,10 @@ with Suite() as suite:
     shown = {}
     for what, keys in steps:
         with suite.case(what):
-            session.press(*keys)
+            if keys is BURST:
+                session.press_at_once(*keys)
+            else:
+                session.press(*keys)
             session.expect(what)
             shown[what] = session.pane.capture()
     with suite.case("the first page's layout, as the terminal shows it"):
@@ -65,3 +72,24 @@ with Suite() as suite:
     with suite.case("Esc ends the session and gives the terminal back"):
         session.press("Escape")
         session.expect_end("Esc")
+    with suite.case("a burst of 60 PgDn is sent as about one page"):
+        (folder / "long.txt").write_text("".join(f"line {k} of a long document\n" for k in range(1, 3001)))
+        run = PtyRun([str(suite.pel), "long.txt"], folder)
+        try:
+            run.wait_for(b"F1: Hel")
+            run.quiet()
+            before = len(run.output())
+            run.type(b"\x1b[6~")
+            run.quiet()
+            one_page = len(run.output()) - before
+            before = len(run.output())
+            run.type(b"\x1b[6~" * 60)
+            run.quiet()
+            burst = len(run.output()) - before
+            run.type(b"\x1b")
+            if run.wait() != 0:
+                raise Failure("pel did not end on Esc")
+            if burst > 2 * one_page:
+                raise Failure(f"the burst took {burst} bytes, one PgDn {one_page}")
+        finally:
+            run.close()

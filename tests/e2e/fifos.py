@@ -2,15 +2,18 @@
 writer. While no bytes come (no writer at all, or one that stalls midway)
 the screen shows what has been loaded so far, the page and the progress
 line included; keys typed meanwhile are served in order once the input
-ends, and Esc ends the wait at once and with it the session. A FIFO as
+ends, and Esc ends the wait at once and with it the session. Esc also ends
+a stream that never stalls, within a second. A FIFO as
 standard input that keeps a prompt waiting shows the prompt meanwhile.
 Each screen is held against the headless machine's, which reads its own
 FIFO fed the same way, or, once the input has ended, a plain file of the
 same bytes."""
 
 import os
+import subprocess
 
-from harness import Suite
+from harness import Failure, Suite
+from harness.checks import wait_until
 
 lines = [f"line {k} of a document that comes through a pipe" for k in range(1, 201)]
 first_part = "".join(f"{line}\n" for line in lines[:30]).encode()
@@ -65,6 +68,9 @@ with Suite() as suite:
             close_writer(path)
 
     suite.cleanups.append(lambda: [os.close(fd) for fd in writers.values()])
+    zeros = fifo(suite.folder("zeros"), "zeros.fifo")
+    feeder = subprocess.Popen(["sh", "-c", f"exec cat /dev/zero > '{zeros}'"], stderr=subprocess.DEVNULL)
+    suite.cleanups.append(feeder.kill)
     pel_side = suite.folder("pel")
     fifo(pel_side, "nowriter.fifo")
     no_writer = suite.session(["nowriter.fifo"], cwd=pel_side)
@@ -100,6 +106,13 @@ with Suite() as suite:
         left.expect("stalled", want=headless_wait("left.fifo", first_part))
         left.press("Escape")
         left.expect_end("Esc", headless_file("left.fifo", first_part, ["Escape"]))
+
+    with suite.case("Esc ends a stream that never stalls within a second"):
+        endless = suite.session(["zeros.fifo"], cwd=zeros.parent)
+        if not wait_until(lambda: " bytes of " in endless.pane.capture().text(24), 20):
+            raise Failure(f"no progress line; the pane shows:\n{endless.pane.capture().dump()}")
+        endless.press("Escape")
+        endless.expect_end("Esc", headless_file("zeros.fifo", b"", ["Escape"]), timeout=1)
 
     with suite.case("standard input stalls: the file-name prompt is shown"):
         prompted.expect("the prompt", want=headless_input("input.fifo", b"", [], True))

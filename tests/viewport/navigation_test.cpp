@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/command_loop.h"
@@ -13,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "tests/support/expected_screen.h"
 #include "tests/support/session.h"
 #include "viewport/viewport.h"
 
@@ -343,6 +345,45 @@ TEST(NavigationScreen, OneLineMoveScrollsOnceAndWritesOneLine) {
         for (int row = first_text_row; row <= last_text_row; ++row) {
             const bool rewritten = row == c.written_row || row == c.blank_row;
             EXPECT_EQ(attr_at(row, 0), rewritten ? colours.text_attr : marker) << "row " << row;
+        }
+    }
+}
+
+// Keys typed in one burst wait in the type-ahead buffer together; the
+// screen after the last of them is exactly the page a jump to its top line
+// draws, on both screen sizes the layout knows.
+TEST(NavigationScreen, ABurstOfKeysEndsOnThePageOfItsLastTopLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint8_t, int>> keys; // a key and how often it is typed
+        int16_t top_line;                          // the number of the line on the first text row
+    };
+    const Case cases[] = {
+        {"500 Down", {{scan_code::down, 500}}, 501},
+        {"Down and Up", {{scan_code::down, 300}, {scan_code::up, 120}}, 181},
+        {"mixed", {{scan_code::page_down, 20}, {scan_code::down, 7}, {scan_code::page_up, 3}, {scan_code::up, 2}}, 0},
+    };
+    for (const auto& size : {std::pair{80, 25}, std::pair{132, 50}}) {
+        const int page = size.second - 4;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << size.first << "x" << size.second);
+            const int16_t top = c.top_line != 0 ? c.top_line : static_cast<int16_t>(1 + 17 * page + 7 - 2);
+            fresh_session(size.first, size.second);
+            open_document(write_document("burst.txt", numbered_lines(1000)));
+            run(go(top));
+            const std::vector<uint16_t> jumped = all_cells();
+
+            fresh_session(size.first, size.second);
+            open_document(write_document("burst.txt", numbered_lines(1000)));
+            std::vector<uint8_t> burst;
+            for (const auto& [code, times] : c.keys) {
+                burst.insert(burst.end(), static_cast<std::size_t>(times), code);
+            }
+            type_scan_codes(burst);
+            command_loop();
+
+            EXPECT_EQ(view.top_line + 1, top);
+            expect_screen(jumped, all_cells());
         }
     }
 }

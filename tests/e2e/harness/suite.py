@@ -101,6 +101,10 @@ class Session:
         self.keys += keys
         self.pane.send(*keys)
 
+    def press_at_once(self, *keys):
+        self.keys += keys
+        self.pane.send_at_once(*keys)
+
     def want(self):
         return self.suite.headless(self.columns, self.rows, self.keys, self.args, self.cwd, self.stdin, self.prefix)
 

@@ -121,6 +121,11 @@ class Pane:
             if key == "Escape":
                 time.sleep(0.1)
 
+    def send_at_once(self, *keys):
+        """Keys by their tmux names in one command, so that they reach pel
+        together, as a held key or a paste sends them."""
+        self.tmux.run("send-keys", "-t", self.name, *keys)
+
     def resize(self, columns, rows):
         self.tmux.run("resize-window", "-t", self.name, "-x", str(columns), "-y", str(rows))
 
