@@ -64,6 +64,13 @@ void put_char_repeat(int16_t character, int16_t count, int16_t attr);
 
 // Waits for a keystroke and gives its scan code; the character is dropped.
 int16_t read_key();
+// What `read_command_key` gives when the screen changed size before a key
+// came: no scan code is negative.
+constexpr int16_t new_screen_size = -1;
+// The wait between two commands: the scan code of the next key as
+// `read_key` gives it, or `new_screen_size` once the screen has taken the
+// display's new size, which the BIOS data area then tells.
+int16_t read_command_key();
 
 // Text output from the cursor on, in `attr`, cut at the right edge of the
 // row. `use_bios` chooses the path: 0 stores the cells straight into text

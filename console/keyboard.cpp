@@ -1,4 +1,5 @@
-// Keystrokes through the keyboard BIOS, known by their scan code alone.
+// Keystrokes through the keyboard BIOS, known by their scan code alone, and
+// the wait for a command, which a new screen size also ends.
 #include "console/console.h"
 #include "platform/pc/keyboard_bios.h"
 #include "platform/pc/pc.h"
@@ -8,3 +9,5 @@ int16_t read_key() {
     int16(r);
     return high(r.ax);
 }
+
+int16_t read_command_key() { return await_key_or_screen_size() ? new_screen_size : read_key(); }

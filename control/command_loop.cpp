@@ -1,11 +1,13 @@
 // The command loop: one key at a time, known by its scan code, dispatched
 // to one command. Every command but F1 first takes the help panel away.
+// Between two commands the screen may also take a new size.
 #include "control/command_loop.h"
 
 #include <array>
 #include <cstddef>
 
 #include "console/console.h"
+#include "control/screen_size.h"
 #include "control/state.h"
 #include "platform/pc/keystrokes.h"
 #include "popups/popups.h"
@@ -63,11 +65,13 @@ constexpr std::array<Command, last_key - first_key + 1> commands = {
 
 void command_loop() {
     for (;;) {
-        const int16_t code = read_key();
+        const int16_t code = read_command_key();
         if (code == scan_code::escape) {
             return;
         }
-        if (code >= first_key && code <= last_key) {
+        if (code == new_screen_size) {
+            follow_screen_size();
+        } else if (code >= first_key && code <= last_key) {
             commands[static_cast<std::size_t>(code - first_key)]();
         }
     }

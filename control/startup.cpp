@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "control/command_loop.h"
+#include "control/frame.h"
 #include "control/options.h"
 #include "control/settings.h"
 #include "control/state.h"
@@ -20,9 +21,6 @@
 #include "viewport/viewport.h"
 
 namespace {
-
-constexpr char legend_left[] = " Esc: exit   Home  End  PgUp  PgDn   Cursor arrows";
-constexpr char legend_right[] = "                      F1: Help";
 
 // Room for any name the system can open: a typed name cut to fit would
 // open a different file, and one this long opens nothing anyway.
@@ -99,45 +97,20 @@ void report_file_not_found() {
     set_cursor(2, 0);
 }
 
-// A code page other than 437 is named after the file name, "CP866", and
-// stays clear of the "Lines " label by a blank: a long name is cut for it.
-void add_code_page_to_title() {
-    if (screen.code_page == 437) {
-        return;
-    }
-    std::array<char, 16> tag{};
-    const int tag_length = std::snprintf(tag.data(), tag.size(), " CP%d", screen.code_page);
-    const auto room = static_cast<std::size_t>(std::max(0, view.lines_label_column - 1 - tag_length));
-    const std::size_t at = std::min(std::strlen(title_text.data()), room);
-    std::memcpy(title_text.data() + at, tag.data(), static_cast<std::size_t>(tag_length) + 1);
-}
-
 void draw_frame() {
     clear_screen(screen.last_row, screen.columns);
-    set_cursor(0, 0);
-    put_char_repeat(32, screen.columns, colours.title_attr);
-    set_cursor(0, 0);
     for (char& c : file_name) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
     }
-    std::memcpy(title_text.data(), file_name.data(), file_name.size());
-    add_code_page_to_title();
-    write_text(screen.use_bios, colours.title_attr, title_text.data());
-    set_cursor(1, 0);
-    put_char_repeat(205, screen.columns, colours.title_attr);
-    set_cursor(screen.last_row, 0);
-    put_char_repeat(32, screen.columns, colours.status_attr);
+    draw_title_row();
+    draw_rule(1);
+    blank_status_row();
 }
 
 void complete_screen() {
-    // The legend is 80 wide and centred; on a narrower screen it starts at
-    // the left edge and is cut there.
-    view.footer_column = screen.columns < 80 ? int16_t{0} : static_cast<int16_t>((screen.columns - 80) / 2);
-    set_cursor(screen.last_row, view.footer_column);
-    write_text(screen.use_bios, colours.status_attr, legend_left);
-    write_text(screen.use_bios, colours.status_attr, legend_right);
+    draw_legend();
     if (loader.first_page_shown == 0) {
         view.page_height = line_table.line_count;
         view.top_line = 0;
@@ -146,15 +119,8 @@ void complete_screen() {
         view.last_shown = line_table.line_count;
         draw_page();
     }
-    set_cursor(static_cast<int16_t>(screen.last_row - 1), 0);
-    put_char_repeat(205, screen.columns, colours.title_attr);
-    set_cursor(0, static_cast<int16_t>(screen.columns - 9));
-    std::snprintf(format_buffer.data(), format_buffer.size(), " of %5d", line_table.line_count);
-    write_text(screen.use_bios, colours.title_attr, format_buffer.data());
-    view.lines_label_column = static_cast<int16_t>(screen.columns - 29);
-    set_cursor(0, view.lines_label_column);
-    write_text(screen.use_bios, colours.title_attr, "Lines ");
-    write_range_field();
+    draw_rule(static_cast<int16_t>(screen.last_row - 1));
+    draw_title_fields();
 }
 
 } // namespace
@@ -163,7 +129,7 @@ bool start_viewer(const char* document) {
     select_code_page(screen.code_page);
     classify_adapter();
     get_screen_geometry(screen.video_mode, screen.last_row, screen.columns);
-    if (screen.columns > 132 || screen.last_row > 49) {
+    if (screen.columns > widest_screen || screen.last_row > last_row_limit) {
         set_cursor(10, 10);
         write_text(screen.use_bios, 4, "Cannot have more than 132 columns or 50 lines");
         return false;

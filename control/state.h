@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 
-// The screen and how to write to it, settled at start-up.
+// The screen and how to write to it, settled at start-up; its geometry
+// again whenever the screen takes a new size.
 struct ScreenInfo {
     int16_t video_mode = 0;          // the BIOS video mode at start; 7 is monochrome
     int16_t last_row = 0;            // the bottom row: the status row
@@ -53,6 +54,9 @@ struct SearchState {
     int16_t search_active = 0;          // 1 while a search is on: occurrences highlighted, F3 finds more
 };
 
+// The largest screen the layout and the save area are made for.
+constexpr int16_t widest_screen = 132;
+constexpr int16_t last_row_limit = 49;
 constexpr int save_area_size = 14000; // a whole 132 x 50 screen of cells, and more
 constexpr int file_name_size = 64;    // the name as the title shows it, with its NUL
 

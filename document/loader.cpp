@@ -107,6 +107,14 @@ void examine_chunk(int delivered) {
 
 } // namespace
 
+void show_last_progress() {
+    if (loader.bytes_read == 0) {
+        return;
+    }
+    loader.progress_shown.fill('\0');
+    show_progress();
+}
+
 void reset_loader() {
     loader = Loader{};
     line_buffer.fill(0);

@@ -44,5 +44,8 @@ constexpr uint64_t unknown_size_limit = uint64_t{1} << 30;
 // Reads the document on `handle` to its end, or until the table is full or
 // memory runs out, and closes it.
 void load_document(int handle);
+// The progress line as loading left it, written whole on the status row
+// again; nothing when no chunk was read.
+void show_last_progress();
 // The loader's record and `line_buffer` back as at program start.
 void reset_loader();

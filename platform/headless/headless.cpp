@@ -9,6 +9,11 @@
 
 void HeadlessPresenter::wait_for_key(bool line_input) {
     ++waits;
+    if (!display_sizes.empty()) {
+        offer_screen_size(display_sizes.front());
+        display_sizes.pop_front();
+        return;
+    }
     pc.type_ahead.push_back(line_input ? pc_key::ctrl_z : pc_key::escape);
 }
 

@@ -1,12 +1,16 @@
 // The headless presenter: the machine without a screen, for tests. Keys
 // and standard input come from a script; when the script has run out the
+// display may change size, as a terminal's window does, and then the
 // keyboard answers Esc (or the end of input, while a line is typed), so
 // that every run ends.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
+
+#include "platform/pc/pc.h"
 
 #include "platform/pc/presenter.h"
 
@@ -26,6 +30,9 @@ class HeadlessPresenter : public Presenter {
     int waits = 0; // times the program waited for a key with none typed
     int busy_calls = 0;
     std::vector<ScrollHint> scrolls;
+    // Sizes the display takes, one at each wait with no key typed, before
+    // the keyboard answers.
+    std::deque<ScreenSize> display_sizes;
 };
 
 HeadlessPresenter& headless();

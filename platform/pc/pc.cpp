@@ -67,6 +67,7 @@ void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows, int rows) {
     pc.combination_services = true;
     pc.active_display_code = 0x08;
     pc.rows = rows > 0 ? rows : (bda_rows == 0 ? 25 : bda_rows + 1);
+    pc.offered_size.reset();
     pc.blink_enabled = true;
     pc.code_page = find_code_page(default_code_page);
     pc.stdin_is_console = false;
@@ -81,6 +82,28 @@ void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows, int rows) {
     poke8(bda_segment, bda_last_row, bda_rows);
     poke16(bda_segment, bda_cursor_shape, 0x0607);
     fill_cells(0, screen_rows() * screen_columns(), word(0x07, ' '));
+}
+
+void offer_screen_size(ScreenSize size) { pc.offered_size = size; }
+
+// The cells of the old size go back to the zeros of video memory that no
+// screen shows, so that nothing of them can show up again at another width.
+bool take_offered_screen_size() {
+    if (!pc.offered_size) {
+        return false;
+    }
+    const int columns = std::clamp(pc.offered_size->columns, 1, 0xFFFF);
+    const int rows = std::max(pc.offered_size->rows, 1);
+    pc.offered_size.reset();
+    if (columns == screen_columns() && rows == pc.rows) {
+        return false;
+    }
+    fill_cells(0, screen_rows() * screen_columns(), 0x0000);
+    poke16(bda_segment, bda_columns, static_cast<uint16_t>(columns));
+    poke8(bda_segment, bda_last_row, static_cast<uint8_t>(std::min(rows - 1, 255)));
+    pc.rows = rows;
+    fill_cells(0, screen_rows() * screen_columns(), word(0x07, ' '));
+    return true;
 }
 
 uint8_t peek8(uint16_t segment, uint16_t offset) { return pc.memory[linear(segment, offset)]; }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,12 @@ class Memory {
     std::unique_ptr<uint8_t, Release> data_;
 };
 
+// A screen's size in character cells.
+struct ScreenSize {
+    int columns;
+    int rows;
+};
+
 struct Pc {
     Memory memory;
     std::deque<uint16_t> type_ahead; // scan code in the high byte, character in the low byte
@@ -84,6 +91,10 @@ struct Pc {
     // The rows the screen has. The BIOS data area may not say: MDA and CGA
     // leave 0 there for their 25 rows, and a 1-row screen would read the same.
     int rows = 25;
+    // The size the display has taken and the program not yet: the text mode
+    // follows the display only when the program asks for it, between two
+    // commands, never under a pop-up that holds a copy of the screen.
+    std::optional<ScreenSize> offered_size;
 
     bool blink_enabled = true; // bit 7 of an attribute blinks until INT 10h AX=1003h BL=0
     // What the bytes of video memory show as and the byte a typed character
@@ -143,6 +154,14 @@ void bios_move_video_cells(int to, int from, int count);
 // the count is clamped to the screen.
 void copy_from_video(uint16_t segment, uint8_t* destination, int count);
 void copy_to_video(uint16_t segment, const uint8_t* source, int count);
+
+// The display has changed size: its presenter offers the new size, which
+// the machine keeps (the last offer wins) until the program takes it.
+void offer_screen_size(ScreenSize size);
+// The program takes the size offered last, if any. True when the text mode
+// has changed: the BIOS data area tells the new geometry, the screen is
+// blank in attribute 07h, and the cursor keeps its place and shape.
+bool take_offered_screen_size();
 
 // An OUT to an I/O port (the program writes only the CGA's mode-control
 // port): noted in the machine's log when it keeps one, and nothing more.

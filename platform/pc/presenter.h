@@ -9,8 +9,10 @@ class Presenter {
   public:
     virtual ~Presenter() = default;
     // The program waits for a keystroke: show what it has drawn, then block
-    // until the type-ahead buffer holds a key. `line_input` tells that the
-    // key is for DOS line editing rather than for the keyboard BIOS.
+    // until the type-ahead buffer holds a key, or until the display has
+    // changed size (offered to the machine with `offer_screen_size`; the
+    // caller decides whether it waits on). `line_input` tells that the key
+    // is for DOS line editing rather than for the keyboard BIOS.
     virtual void wait_for_key(bool line_input) = 0;
     // The program is busy (loading): take in what the user typed and show
     // the screen now and then, never so often that it slows the work down.

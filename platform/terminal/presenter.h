@@ -6,6 +6,10 @@
 // only changed rows are looked at and only changed cells sent), the scroll
 // not yet sent and the terminal's scroll region, and when it last presented
 // and looked at the keyboard.
+//
+// The PC's text screen is the largest that fits the terminal, up to 132
+// columns and 50 rows, at the terminal's top left; the rest of a larger
+// terminal stays blank.
 #pragma once
 
 #include <array>
@@ -47,12 +51,14 @@ class TerminalPresenter : public Presenter {
     void prepare_signals();
     void close_terminal_files();
     std::string leftover_text();
+    ScreenSize pc_screen_size() const;
     // Output (screen.cpp).
     void present();
     cchar_t cell_character(uint16_t cell);
     void present_row(int row, int columns, bool stale);
     bool cursor_shown() const;
     void place_cursor();
+    void fit_shadow();
     void resized();
     // Scrolling (scrolling.cpp).
     void choose_scrolling();
@@ -80,10 +86,12 @@ class TerminalPresenter : public Presenter {
     KeyAssembly keys_;                    // keystrokes being put together, and the key codes taught
     std::vector<uint8_t> video_;          // video memory as this presenting found it
     std::vector<uint8_t> shadow_;         // the cells as last presented, laid out as video memory
+    int shadow_columns_ = 0;              // the width of the screen the shadow is of
     std::vector<char> stale_rows_;        // rows whose terminal content is not known: sent whole
     std::vector<cchar_t> run_;            // the changed cells of a row, side by side
     std::bitset<256> pairs_made_;         // colour pairs already made
     bool curses_ahead_ = false;           // the curses screen holds changes not yet presented
+    bool size_changed_ = false;           // the terminal changed size during this wait for a key
 
     // A scroll of full-width rows the machine made and the terminal has not
     // been sent yet; scrolls of the same rows add up.

@@ -30,6 +30,7 @@ cchar_t TerminalPresenter::cell_character(uint16_t cell) {
 // it is now is written. Video memory is read in one copy: cell by cell, the
 // geometry would be worked out from the BIOS data anew for each of them.
 void TerminalPresenter::present() {
+    fit_shadow();
     follow_code_page();
     const int width = screen_columns();
     const int rows = std::min(screen_rows(), LINES);
@@ -108,8 +109,25 @@ void TerminalPresenter::place_cursor() {
     curs_set(1);
 }
 
-// The geometry stays as it was at start; everything is sent again so that
-// what fits on the terminal now is right.
+// The machine's text mode has taken a new size: nothing of the old screen
+// is known to be on the terminal any more, a scroll of the old rows not yet
+// sent is void, and what lies beside the new screen is blank.
+void TerminalPresenter::fit_shadow() {
+    const auto bytes = static_cast<size_t>(screen_rows()) * static_cast<size_t>(screen_columns()) * 2;
+    if (shadow_.size() == bytes && shadow_columns_ == screen_columns()) {
+        return;
+    }
+    shadow_.assign(bytes, 0);
+    shadow_columns_ = screen_columns();
+    stale_rows_.assign(static_cast<size_t>(screen_rows()), 1);
+    scroll_ = Scroll{};
+    werase(stdscr);
+}
+
+// The new size is offered to the machine, which takes it when the viewer
+// is ready for it; until then the screen keeps its size, and everything is
+// sent again so that what fits on the terminal now is right. The wait for
+// a key ends, so that a viewer waiting for a command can take it at once.
 void TerminalPresenter::resized() {
     werase(stdscr);
     clearok(curscr, TRUE);
@@ -118,4 +136,6 @@ void TerminalPresenter::resized() {
     std::fill(stale_rows_.begin(), stale_rows_.end(), 1);
     prepare_signals();
     curses_ahead_ = true;
+    size_changed_ = true;
+    offer_screen_size(pc_screen_size());
 }

@@ -41,6 +41,7 @@ bool TerminalPresenter::can_scroll(int by) const {
 // The shadow moves with the rows at once; the rows brought in are not
 // known until they are sent.
 void TerminalPresenter::window_scrolled(int top, int left, int bottom, int right, int by) {
+    fit_shadow();
     if (left != 0 || right != screen_columns() - 1 || bottom >= LINES || by == 0 || !can_scroll(by)) {
         return; // the rows that changed are found and sent as any others
     }

@@ -27,6 +27,9 @@ namespace {
 
 constexpr auto busy_present_interval = std::chrono::milliseconds(50);
 constexpr auto busy_look_interval = std::chrono::milliseconds(10);
+// The largest screen the viewer is made for.
+constexpr int widest_pc_screen = 132;
+constexpr int tallest_pc_screen = 50;
 
 // A terminal description's string may ask for delays ("$<5>"), which only
 // the library's output routines honour; written by the program itself the
@@ -92,11 +95,11 @@ bool TerminalPresenter::start(bool colours) {
     choose_scrolling();
     teach_keys();
 
-    pc_reset(3, COLS, static_cast<uint8_t>(std::clamp(LINES - 1, 0, 255)));
+    const ScreenSize size = pc_screen_size();
+    pc_reset(3, size.columns, static_cast<uint8_t>(std::clamp(size.rows - 1, 0, 255)));
     pc.stdin_is_console = isatty(0) != 0;
     pc.keeps_log = false;
-    shadow_.assign(static_cast<size_t>(screen_rows()) * static_cast<size_t>(screen_columns()) * 2, 0);
-    stale_rows_.assign(static_cast<size_t>(screen_rows()), 1);
+    fit_shadow();
     prepare_signals();
     install_give_back_handlers();
     std::atexit([] { terminal.finish(); }); // an exit that skips the finish still gives the terminal back
@@ -221,14 +224,20 @@ std::string TerminalPresenter::leftover_text() {
     return text;
 }
 
+ScreenSize TerminalPresenter::pc_screen_size() const {
+    return {std::min(COLS, widest_pc_screen), std::min(LINES, tallest_pc_screen)};
+}
+
 // While bytes of a key are waiting, the screen is not sent: nobody would
 // see it before that key changes it, and a burst of keys is shown once, at
-// its end. It is sent before the wait for a key that has not come.
+// its end. It is sent before the wait for a key that has not come. A new
+// size of the terminal ends the wait too.
 void TerminalPresenter::wait_for_key(bool) {
     bool shown = false;
-    while (pc.type_ahead.empty()) {
+    size_changed_ = false;
+    while (pc.type_ahead.empty() && !size_changed_) {
         if (curses_ahead_ || (!shown && bytes_waiting() == 0)) {
-            present(); // curses_ahead_: the terminal was resized
+            present();
             shown = true;
         }
         take_keystroke(true);

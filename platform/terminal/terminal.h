@@ -3,9 +3,10 @@
 #pragma once
 
 // Takes the terminal (/dev/tty, whatever standard input and output are):
-// its size at this moment becomes the PC's text screen, fixed for the run,
-// and the terminal presenter is chosen. Without `colours` the screen shows
-// as it does on a terminal that has none. False when there is no terminal.
+// the largest screen that fits it, up to 132 x 50, becomes the PC's text
+// screen, and follows the terminal's size between two commands; the
+// terminal presenter is chosen. Without `colours` the screen shows as it
+// does on a terminal that has none. False when there is no terminal.
 bool terminal_start(bool colours);
 
 // Gives the terminal back as it was. Text left on the PC's screen (a

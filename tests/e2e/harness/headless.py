@@ -34,6 +34,24 @@ def parse_headless(output):
     return Screen(cells, (int(row), int(column), visible == "1"), lines[2 + int(rows)])
 
 
+def pc_screen_size(columns, rows):
+    """The PC screen pel runs on a terminal of that size: the largest that
+    fits, up to 132 x 50."""
+    return min(columns, 132), min(rows, 50)
+
+
+def beside(want, got):
+    """What the pane shows right of or below the screen `want`, where
+    nothing may be, as lines to print."""
+    found = [(r, c) for r in range(got.rows) for c in range(got.columns)
+             if (r >= want.rows or c >= want.columns) and look(got.cells[r][c]) != (32, None, None)]
+    if not found:
+        return []
+    r, c = found[0]
+    return [f"{len(found)} cells beside the {want.columns}x{want.rows} screen are not blank, first at row {r},"
+            f" column {c}: {got.cells[r][c]}", f"  row {r} |{got.text(r)}|"]
+
+
 def differences(want, got, rows=None, columns=None, cursor=True):
     """What differs between two screens, as lines to print; only the top
     left `rows` x `columns` when given."""

@@ -15,7 +15,7 @@ from pathlib import Path
 
 from harness.cells import look
 from harness.checks import Failure, wait_until
-from harness.headless import differences, headless_screen
+from harness.headless import beside, differences, headless_screen, pc_screen_size
 from harness.tmux import PANE_STATE, Pane, Tmux
 
 
@@ -92,7 +92,7 @@ class Session:
     def __init__(self, suite, args, columns, rows, cwd, term, stdin, prefix):
         self.suite = suite
         self.args = [os.fsdecode(a) for a in args]
-        self.columns, self.rows, self.cwd, self.stdin, self.prefix = columns, rows, cwd, stdin, list(prefix)
+        self.cwd, self.stdin, self.prefix = cwd, stdin, list(prefix)
         self.keys = []
         self.shown = None  # the screen the pane was last found to show
         self.pane = Pane(suite.tmux, [*self.prefix, str(suite.pel), *self.args], columns, rows, cwd, term, stdin)
@@ -106,7 +106,9 @@ class Session:
         self.pane.send_at_once(*keys)
 
     def want(self):
-        return self.suite.headless(self.columns, self.rows, self.keys, self.args, self.cwd, self.stdin, self.prefix)
+        """The headless screen of a session started at the pane's size now."""
+        columns, rows = pc_screen_size(self.pane.columns, self.pane.rows)
+        return self.suite.headless(columns, rows, self.keys, self.args, self.cwd, self.stdin, self.prefix)
 
     def expect(self, what="", timeout=20, want=None):
         """The pane shows the headless screen of the keys so far; gives it."""
@@ -119,8 +121,12 @@ class Session:
             # all, so that a change they wrongly make is seen.
             time.sleep(0.3)
         self.shown = want
-        if not wait_until(lambda: not differences(want, self.pane.capture()), timeout):
-            problems = differences(want, self.pane.capture())
+
+        def problems_now():
+            got = self.pane.capture()
+            return differences(want, got) + beside(want, got)
+        if not wait_until(lambda: not problems_now(), timeout):
+            problems = problems_now()
             if problems:
                 raise Failure(f"{what}: the pane differs from the headless screen after {self.keys}:\n"
                               + "\n".join(problems))

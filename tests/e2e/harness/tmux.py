@@ -128,6 +128,7 @@ class Pane:
 
     def resize(self, columns, rows):
         self.tmux.run("resize-window", "-t", self.name, "-x", str(columns), "-y", str(rows))
+        self.columns, self.rows = columns, rows
 
     def status(self):
         path = self.out / "status"

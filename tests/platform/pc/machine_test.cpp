@@ -1,6 +1,6 @@
 // The stand-in machine: screens whose rows the BIOS data area cannot tell,
 // screens larger than the video segment, DOS console output at the screen's
-// edges, and typed lines handed over in parts.
+// edges, typed lines handed over in parts, and a display that changes size.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/dos_console.h"
+#include "platform/pc/keyboard_bios.h"
 #include "platform/pc/pc.h"
 #include "tests/support/session.h"
 
@@ -93,6 +94,54 @@ TEST(Machine, ATypedLineLongerThanTheReadWaitsForTheNextRead) {
 
     EXPECT_EQ(handed_over, "abcdefg\r\n");
     EXPECT_EQ(headless().waits, 0);
+}
+
+// The text mode follows the display only when the program takes the size,
+// and then the old cells are gone, inside the screen and beside it.
+TEST(Machine, AnOfferedSizeBecomesTheTextModeWhenTaken) {
+    fresh_session(100, 30);
+    fill_everything_the_program_can_reach();
+    set_cursor(7, 9);
+    const int16_t shape = hide_cursor();
+
+    offer_screen_size({60, 20});
+    EXPECT_EQ(screen_columns(), 100) << "nothing changes before the program takes it";
+    EXPECT_TRUE(take_offered_screen_size());
+
+    EXPECT_EQ(screen_columns(), 60);
+    EXPECT_EQ(screen_rows(), 20);
+    int16_t video_mode = 0;
+    int16_t last_row = 0;
+    int16_t columns = 0;
+    get_screen_geometry(video_mode, last_row, columns);
+    EXPECT_EQ(video_mode, 3);
+    EXPECT_EQ(last_row, 19);
+    EXPECT_EQ(columns, 60);
+    for (const uint16_t cell : all_cells()) {
+        ASSERT_EQ(cell, 0x0720);
+    }
+    EXPECT_TRUE(nothing_beside_the_screen());
+    expect_cursor(7, 9);
+    EXPECT_EQ(hide_cursor(), hidden_cursor_shape);
+    set_cursor_shape(shape);
+
+    EXPECT_FALSE(take_offered_screen_size()) << "an offer is taken once";
+    offer_screen_size({60, 20});
+    EXPECT_FALSE(take_offered_screen_size()) << "the size it already has";
+}
+
+TEST(Machine, TheWaitBetweenCommandsEndsAtANewSizeBeforeAnyKey) {
+    fresh_session();
+    type_scan_codes({0x50});
+    offer_screen_size({100, 30});
+    EXPECT_TRUE(await_key_or_screen_size());
+    EXPECT_FALSE(await_key_or_screen_size()) << "then the key";
+    EXPECT_EQ(pc.type_ahead.size(), 1u);
+
+    pc.type_ahead.clear();
+    headless().display_sizes = {{80, 25}};
+    EXPECT_TRUE(await_key_or_screen_size()) << "a size that comes while it waits";
+    EXPECT_EQ(headless().waits, 1);
 }
 
 } // namespace

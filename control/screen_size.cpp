@@ -1,0 +1,64 @@
+// Following a new screen size: the geometry read again, the page fitted to
+// it, and the screen drawn again just as start-up and loading left it, so
+// that it is the screen of a run started at that size.
+#include "control/screen_size.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "control/frame.h"
+#include "control/state.h"
+#include "document/line_table.h"
+#include "document/loader.h"
+#include "popups/popups.h"
+#include "viewport/viewport.h"
+
+namespace {
+
+// A screen larger than the layout is made for is used from its top left
+// corner, so that a copy of it still fits the save area.
+void take_geometry() {
+    get_screen_geometry(screen.video_mode, screen.last_row, screen.columns);
+    screen.columns = std::min(screen.columns, widest_screen);
+    screen.last_row = std::min(screen.last_row, last_row_limit);
+    screen.screen_bytes = static_cast<int16_t>((screen.last_row + 1) * screen.columns * 2);
+}
+
+// The page is as high as at start-up on this screen: the text rows, or the
+// whole document when it has fewer lines. The top line stays, unless the
+// page would then run past the end of the document: then it is the page
+// that End gives.
+void fit_view() {
+    const auto text_rows = std::max<int16_t>(1, static_cast<int16_t>(screen.last_row - 3));
+    view.page_height = std::min(text_rows, line_table.line_count);
+    if (view.top_line + view.page_height > line_table.line_count) {
+        view.top_line = static_cast<int16_t>(std::max(0, line_table.line_count - view.page_height));
+    }
+    view.bottom_line = static_cast<int16_t>(view.top_line + view.page_height - 1);
+    view.first_shown = static_cast<int16_t>(view.top_line + 1);
+    view.last_shown = static_cast<int16_t>(view.bottom_line + 1);
+    view.lines_label_column = static_cast<int16_t>(screen.columns - 29);
+}
+
+} // namespace
+
+void follow_screen_size() {
+    // The panel's saved copy is of the old size: the panel goes without
+    // it, and comes back over the new screen.
+    const bool help_was_shown = help_shown == 1;
+    help_shown = 0;
+    take_geometry();
+    fit_view();
+    draw_title_row();
+    draw_rule(1);
+    blank_status_row();
+    show_last_progress();
+    draw_legend();
+    view.draw_row = 2;
+    draw_page();
+    draw_rule(static_cast<int16_t>(screen.last_row - 1));
+    draw_title_fields();
+    if (help_was_shown) {
+        show_help();
+    }
+}
