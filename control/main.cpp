@@ -3,6 +3,7 @@
 // keyboard for the run, and is given back as it was.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "control/options.h"
 #include "control/settings.h"
@@ -25,8 +26,8 @@ int main(int argc, char** argv) {
     if (command.request != Request::view) {
         return answer_command_line(command);
     }
-    if (!terminal_start(colours_wanted())) {
-        std::fputs("pel: needs a terminal to show the document on\n", stderr);
+    if (const std::string problem = terminal_start(colours_wanted()); !problem.empty()) {
+        std::fprintf(stderr, "pel: %s\n", problem.c_str());
         return 1;
     }
     const int status = view_document(command.document);

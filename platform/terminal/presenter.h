@@ -35,7 +35,7 @@ class TerminalPresenter : public Presenter {
   public:
     using Clock = std::chrono::steady_clock;
 
-    bool start(bool colours);
+    std::string start(bool colours); // empty, or why the terminal cannot be taken
     void finish();
 
     void wait_for_key(bool line_input) override;

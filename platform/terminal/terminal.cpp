@@ -16,6 +16,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "platform/pc/code_pages.h"
@@ -45,6 +46,36 @@ std::string without_delays(std::string bytes) {
     return bytes;
 }
 
+// TERM as a message shows it: a byte that is not printable ASCII as \xNN,
+// so that nothing in it reaches the terminal as a control sequence, and a
+// long value cut short.
+std::string shown_term() {
+    constexpr std::size_t longest = 60;
+    const char* term = std::getenv("TERM");
+    const std::string_view value = term == nullptr ? "" : term;
+    std::string shown;
+    for (const char c : value.substr(0, longest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            constexpr char hex[] = "0123456789abcdef";
+            shown += {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
+        }
+    }
+    return value.size() > longest ? shown + "..." : shown;
+}
+
+// Why the library could not take the terminal: terminfo describes no type
+// by that name, or no name was given.
+std::string unknown_type_problem() {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        return "TERM is not set; set it to a terminal type terminfo has, such as xterm-256color";
+    }
+    return "TERM=" + shown_term() + " is not in terminfo; set TERM to a type it has, such as xterm-256color";
+}
+
 TerminalPresenter terminal;
 
 } // namespace
@@ -55,22 +86,26 @@ std::string terminal_capability(const char* name) {
     return (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) ? std::string() : without_delays(value);
 }
 
-bool TerminalPresenter::start(bool colours) {
+std::string TerminalPresenter::start(bool colours) {
     std::setlocale(LC_CTYPE, "");
     output_ = std::fopen("/dev/tty", "we");
     input_ = std::fopen("/dev/tty", "re");
     ignore_stop_signal();
-    if (output_ != nullptr && input_ != nullptr && tcgetattr(fileno(output_), &saved_settings_) == 0) {
-        screen_ = newterm(nullptr, output_, input_);
+    if (output_ == nullptr || input_ == nullptr || tcgetattr(fileno(output_), &saved_settings_) != 0) {
+        close_terminal_files();
+        return "needs a terminal to show the document on";
     }
-    if (screen_ != nullptr && terminal_capability("cup").empty()) {
-        endwin(); // a terminal that cannot place the cursor cannot show a screen
-        delscreen(screen_);
-        screen_ = nullptr;
-    }
+    screen_ = newterm(nullptr, output_, input_);
     if (screen_ == nullptr) {
         close_terminal_files();
-        return false;
+        return unknown_type_problem();
+    }
+    if (terminal_capability("cup").empty()) {
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        close_terminal_files();
+        return "the terminal (TERM=" + shown_term() + ") cannot place the cursor, which pel needs to show a screen";
     }
     set_term(screen_);
     raw();
@@ -105,7 +140,7 @@ bool TerminalPresenter::start(bool colours) {
     std::atexit([] { terminal.finish(); }); // an exit that skips the finish still gives the terminal back
     last_present_ = Clock::now();
     set_presenter(*this);
-    return true;
+    return {};
 }
 
 // Glyphs need a UTF-8 locale, and each must take exactly one cell there;
@@ -282,6 +317,6 @@ int TerminalPresenter::read_redirected_input(uint8_t* buffer, int capacity) {
     }
 }
 
-bool terminal_start(bool colours) { return terminal.start(colours); }
+std::string terminal_start(bool colours) { return terminal.start(colours); }
 
 void terminal_finish() { terminal.finish(); }

@@ -175,9 +175,10 @@ TEST(ScreenSize, ALargerScreenIsUsedFromItsTopLeftCorner) {
     ASSERT_EQ(got.columns, 200);
     for (int row = 0; row < 60; ++row) {
         for (int column = 0; column < 200; ++column) {
-            const uint16_t cell = got.cells[static_cast<std::size_t>(row * 200 + column)];
+            const auto at = [&](std::size_t width) { return std::size_t(row) * width + std::size_t(column); };
+            const uint16_t cell = got.cells[at(200)];
             if (row < 50 && column < 132) {
-                ASSERT_EQ(cell, want.cells[static_cast<std::size_t>(row * 132 + column)]) << row << "," << column;
+                ASSERT_EQ(cell, want.cells[at(132)]) << row << "," << column;
             } else {
                 ASSERT_EQ(cell, 0x0720) << row << "," << column;
             }
@@ -190,20 +191,20 @@ TEST(ScreenSize, ALargerScreenIsUsedFromItsTopLeftCorner) {
 
 struct TopLineCase {
     const char* name;
-    int lines;
     std::vector<uint8_t> keys;
     ScreenSize size;
+    int lines;
     int16_t top_line, page_height;
 };
 
 const TopLineCase top_line_cases[] = {
-    {"End on a taller screen gives its End", 100, {end}, {100, 30}, 74, 26},
-    {"End on a lower screen keeps the top line", 100, {end}, {80, 24}, 79, 20},
-    {"the last two lines alone become the End page", 100, std::vector<uint8_t>(98, down), {80, 24}, 80, 20},
-    {"a page within the document stays", 100, {down, down}, {80, 50}, 2, 46},
-    {"a short document fills a lower screen", 10, {}, {80, 10}, 0, 6},
-    {"a short document scrolled down comes back whole", 10, {down, down, down}, {80, 50}, 0, 10},
-    {"an empty document", 0, {}, {100, 30}, 0, 0},
+    {"End on a taller screen gives its End", {end}, {100, 30}, 100, 74, 26},
+    {"End on a lower screen keeps the top line", {end}, {80, 24}, 100, 79, 20},
+    {"the last two lines alone become the End page", std::vector<uint8_t>(98, down), {80, 24}, 100, 80, 20},
+    {"a page within the document stays", {down, down}, {80, 50}, 100, 2, 46},
+    {"a short document fills a lower screen", {}, {80, 10}, 10, 0, 6},
+    {"a short document scrolled down comes back whole", {down, down, down}, {80, 50}, 10, 0, 10},
+    {"an empty document", {}, {100, 30}, 0, 0, 0},
 };
 
 TEST(ScreenSize, KeepsTheTopLineUnlessThePageWouldRunPastTheEnd) {
