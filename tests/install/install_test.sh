@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# `cmake --install` and the Debian package put pel in bin/ and its manual
-# page in share/man/man1/, and man finds the page there.
+# `cmake --install` puts pel in bin/, its gzipped manual page in
+# share/man/man1/ and its copyright file and changelog in share/doc/pel/;
+# man finds the page there, and the installed pel answers --version. The
+# default build is position-independent and linked against the shared C and
+# terminal libraries, with the hardening Debian builds with.
 # Usage: install_test.sh BUILD-FOLDER
 set -euo pipefail
 build=$(realpath "$1")
@@ -13,23 +16,28 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-[[ -x $work/prefix/bin/pel ]] || fail "no bin/pel after cmake --install"
-[[ -f $work/prefix/share/man/man1/pel.1 ]] || fail "no share/man/man1/pel.1 after cmake --install"
-found=$(man -M "$work/prefix/share/man" -w pel 2>&1) || true
-[[ $found == "$work/prefix/share/man/man1/pel.1" ]] || fail "man -w finds '$found'"
-
-(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
-debs=("$work"/package/pel_*.deb)
-[[ -f ${debs[0]} ]] || fail "cpack made no .deb"
-contents=$(dpkg-deb --contents "${debs[0]}" | awk '{print $NF}')
-for file in ./usr/bin/pel ./usr/share/man/man1/pel.1; do
-    grep -qx "$file" <<<"$contents" || fail "the package lacks $file"
+for file in bin/pel share/man/man1/pel.1.gz share/doc/pel/copyright share/doc/pel/changelog.gz; do
+    [[ -f $work/prefix/$file ]] || fail "no $file after cmake --install"
 done
-# pel is linked statically, so the package needs no shared library; the
-# terminal descriptions come from an essential package.
-needed=$(readelf -d "$work/prefix/bin/pel" | grep NEEDED || true)
-[[ -z $needed ]] || fail "the installed pel needs shared libraries: $needed"
-depends=$(dpkg-deb --field "${debs[0]}" Depends)
-[[ -z $depends ]] || fail "the package depends on '$depends'"
+found=$(man -M "$work/prefix/share/man" -w pel 2>&1) || true
+[[ $found == "$work/prefix/share/man/man1/pel.1.gz" ]] || fail "man -w finds '$found'"
+version=$("$work/prefix/bin/pel" --version) || fail "the installed pel --version fails"
+[[ $version == "pel "* ]] || fail "the installed pel --version says '$version'"
+
+if grep -qx 'PEL_STATIC:BOOL=ON' "$build/CMakeCache.txt"; then
+    echo "the build is the static one: its linking is not the default's"
+else
+    pel=$build/pel
+    header=$(readelf -hdlW "$pel")
+    grep -qE 'Type: +DYN' <<<"$header" && grep -qE 'FLAGS_1.*PIE' <<<"$header" || fail "pel is not PIE"
+    for library in libc.so.6 libncursesw.so.6 libtinfo.so.6; do
+        grep -qF "Shared library: [$library]" <<<"$header" || fail "pel is not linked against $library"
+    done
+    grep -q 'GNU_RELRO' <<<"$header" || fail "pel has no read-only relocations"
+    grep -qE 'FLAGS.*BIND_NOW' <<<"$header" || fail "pel does not bind at start-up"
+    imports=$(nm -D --undefined-only "$pel")
+    grep -q '__stack_chk_fail' <<<"$imports" || fail "pel's stack is not guarded"
+    grep -qE '__[a-z]+_chk@' <<<"$imports" || fail "pel uses no checked functions of the C library"
+fi
 
 ((failures == 0))
