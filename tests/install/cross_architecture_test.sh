@@ -3,13 +3,9 @@
 # build machine's: pel configured for aarch64 makes an arm64 package. The
 # build is only configured, with clang's own cross target; the terminal
 # library is the build machine's, as configuring needs no more of it.
-set -euo pipefail
-source_folder=$(realpath "$(dirname "$0")/../..")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/support.sh"
 
 declare -A debian_names=([aarch64-linux-gnu]=arm64 [arm-linux-gnueabihf]=armhf [x86_64-linux-gnu]=amd64)
-failures=0
 for target in "${!debian_names[@]}"; do
     cmake -S "$source_folder" -B "$work/$target" -G Ninja -DBUILD_TESTING=OFF -DCMAKE_SYSTEM_NAME=Linux \
         -DCMAKE_SYSTEM_PROCESSOR="${target%%-*}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_COMPILER_TARGET="$target" \
@@ -17,9 +13,6 @@ for target in "${!debian_names[@]}"; do
         -DCURSES_LIBRARY="$(find /usr/lib -name libncursesw.so -print -quit)" >"$work/log" 2>&1 ||
         { cat "$work/log"; exit 1; }
     architecture=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "\(.*\)")$/\1/p' "$work/$target/CPackConfig.cmake")
-    if [[ $architecture != "${debian_names[$target]}" ]]; then
-        echo "FAIL: built for $target, the package is for '$architecture'"
-        failures=$((failures + 1))
-    fi
+    [[ $architecture == "${debian_names[$target]}" ]] || fail "built for $target, the package is for '$architecture'"
 done
 ((failures == 0))

@@ -5,15 +5,8 @@
 # default build is position-independent and linked against the shared C and
 # terminal libraries, with the hardening Debian builds with.
 # Usage: install_test.sh BUILD-FOLDER
-set -euo pipefail
+source "$(dirname "$0")/support.sh"
 build=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for file in bin/pel share/man/man1/pel.1.gz share/doc/pel/copyright share/doc/pel/changelog.gz; do

@@ -7,16 +7,8 @@
 # of it (no error, no warning), and dpkg installing and removing it in a
 # root folder and database of its own.
 # Usage: package_test.sh BUILD-FOLDER
-set -euo pipefail
-source_folder=$(realpath "$(dirname "$0")/../..")
+source "$(dirname "$0")/support.sh"
 build=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 debs=("$work"/package/pel_*.deb)

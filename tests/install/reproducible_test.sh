@@ -3,10 +3,7 @@
 # reach: two builds of the same source, from folders of different names
 # into build folders of different names, give the same binary, and with
 # SOURCE_DATE_EPOCH set the same package.
-set -euo pipefail
-source_folder=$(realpath "$(dirname "$0")/../..")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/support.sh"
 
 copy=$work/elsewhere/another-copy
 mkdir -p "$copy"
@@ -27,9 +24,8 @@ build_and_pack() {
 build_and_pack "$source_folder" "$work/first"
 build_and_pack "$copy" "$copy/build/a/longer/name"
 
-failures=0
-cmp "$work/first/pel" "$copy/build/a/longer/name/pel" || { echo "FAIL: the two binaries differ"; failures=1; }
+cmp "$work/first/pel" "$copy/build/a/longer/name/pel" || fail "the two binaries differ"
 first=("$work"/first/package/pel_*.deb)
 second=("$copy"/build/a/longer/name/package/pel_*.deb)
-cmp "${first[0]}" "${second[0]}" || { echo "FAIL: the two packages differ"; failures=1; }
+cmp "${first[0]}" "${second[0]}" || fail "the two packages differ"
 ((failures == 0))

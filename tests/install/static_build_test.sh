@@ -1,15 +1,7 @@
 #!/usr/bin/env bash
 # -DPEL_STATIC=ON gives one pel that needs no shared library at all, for
 # copying to a machine without them, and a package that depends on none.
-set -euo pipefail
-source_folder=$(realpath "$(dirname "$0")/../..")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/support.sh"
 
 cmake -S "$source_folder" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF -DPEL_STATIC=ON >"$work/log" 2>&1 &&
     ninja -C "$work/build" -j 4 pel >>"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
