@@ -56,6 +56,8 @@ void pel_web_answer_name(const char* name) {
     pc.type_ahead.push_back(pc_key::enter);
 }
 
+void pel_web_offer_size(int columns, int rows) { web_presenter().offer_size(columns, rows); }
+
 void pel_web_end_run() { web_presenter().end_run(); }
 
 uint32_t pel_web_glyph(int byte) { return code_page_glyph(*pc.code_page, static_cast<uint8_t>(byte)); }

@@ -34,6 +34,11 @@ int pel_web_asks_for_name();
 // whatever was typed so far.
 void pel_web_answer_name(const char* name);
 
+// The window has room for a screen of this size now: the viewer takes it
+// when it waits for a command, and lays the screen out anew, as on a
+// terminal that changed size.
+void pel_web_offer_size(int columns, int rows);
+
 // Ends the run as soon as it can: every wait for a key from now on is
 // answered with Esc (the end of input while a line is typed), and nothing
 // more is shown.

@@ -2,8 +2,9 @@
 // PC's screen, the browser's keys typed into the PC, and the documents the
 // user chooses or drops, written into the program's file system in a
 // folder of their own, which is the viewer's current folder. Each run of
-// the viewer starts on a fresh PC whose size fits the window; when it has
-// ended the page offers to open another file.
+// the viewer starts on a fresh PC whose size fits the window, and follows
+// the window's size as the viewer follows a terminal's; when it has ended
+// the page offers to open another file.
 (() => {
   const page = {
     glyphs: [],        // the text each byte shows as in the code page in force
@@ -15,6 +16,7 @@
     columns: 0,
     cursor: null,      // the cell that shows the cursor
     running: false,
+    offered: null,     // the size the run was started with or last offered
     document: "",      // the name of the document in the folder, "" for none
     next: null,        // the document of the run to start once this one has ended
   };
@@ -143,6 +145,7 @@
     document.body.classList.remove("ended");
     element("screen").dataset.state = "starting";
     const size = fitted_size();
+    page.offered = size;
     const code_page = Number(element("code-page").value);
     ccall("pel_web_run", "number", ["number", "number", "number", "string"], [size.columns, size.rows, code_page, name],
       { async: true }).then(run_ended);
@@ -206,6 +209,20 @@
     }
   }
 
+  // The window changed size: the size that fits it now is offered to the
+  // program, which takes it when the viewer waits for a command.
+  function window_resized() {
+    if (!page.running) {
+      return;
+    }
+    const size = fitted_size();
+    if (size.columns !== page.offered.columns || size.rows !== page.offered.rows) {
+      page.offered = size;
+      call("pel_web_offer_size", size.columns, size.rows);
+      wake();
+    }
+  }
+
   // Keys the PC has are typed into it and kept from the browser; the rest
   // (Alt, Meta and Ctrl with Shift among them) stay the browser's.
   function key_down(event) {
@@ -258,6 +275,7 @@
       hand_over(event.dataTransfer.files);
     });
     document.addEventListener("keydown", key_down);
+    window.addEventListener("resize", window_resized);
   }
 
   Module["onRuntimeInitialized"] = () => {

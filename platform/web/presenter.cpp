@@ -46,7 +46,8 @@ void WebPresenter::wait_for_key(bool line_input) {
     }
     waiting_for_line_ = line_input;
     present(line_input ? "waiting line" : "waiting key");
-    while (pc.type_ahead.empty() && !ending_) {
+    size_offered_ = false;
+    while (pc.type_ahead.empty() && !ending_ && !size_offered_) {
         wait_for_page();
     }
     waiting_for_line_ = false;
@@ -78,6 +79,11 @@ void WebPresenter::present(const char* state) {
     show_on_page(cells_.data(), screen_rows(), screen_columns(), row, column, shown ? 1 : 0, pc.code_page->number,
                  state);
     last_present_ = Clock::now();
+}
+
+void WebPresenter::offer_size(int columns, int rows) {
+    offer_screen_size({columns, rows});
+    size_offered_ = true;
 }
 
 // Before the name is read `file_name` is empty; after it, the document is

@@ -34,6 +34,10 @@ class WebPresenter : public Presenter {
     // input while a line is typed), so that the run ends; nothing more is
     // shown.
     void end_run() { ending_ = true; }
+    // The window has room for a screen of another size: it is offered to the
+    // machine, which takes it when the viewer waits for a command, and a
+    // wait for a key ends so that the viewer can take it at once.
+    void offer_size(int columns, int rows);
     // The viewer waits at the file-name prompt: the run was given no name
     // and has not read one yet.
     bool asks_for_name() const;
@@ -41,6 +45,7 @@ class WebPresenter : public Presenter {
   private:
     bool ending_ = false;
     bool waiting_for_line_ = false;
+    bool size_offered_ = false; // during this wait
     bool named_ = false;
     Clock::time_point last_present_{};
     std::vector<uint16_t> cells_; // little-endian words, as video memory holds them

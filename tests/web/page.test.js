@@ -1,9 +1,10 @@
-// The page itself: the grid's size follows the window within 80 x 25 and
-// 132 x 50; the keys the PC has are kept from the browser and the others
-// are not; the page works from a static server as from a file; a file
-// chosen while a document is shown takes its place; a name that opens
-// nothing ends with the viewer's refusal; a document too big for the table
-// shows the notice. Each screen is held against the headless machine's.
+// The page itself: the grid's size fits the window within 80 x 25 and
+// 132 x 50, and follows it; the keys the PC has are kept from the browser
+// and the others are not; the page works from a static server as from a
+// file; a file chosen while a document is shown takes its place; a name
+// that opens nothing ends with the viewer's refusal; a document too big
+// for the table shows the notice; loading shows its progress. Each screen
+// is held against the headless machine's.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
@@ -185,5 +186,53 @@ test("a code page chosen on the page shows the document in it", async () => {
   await settled(page);
   await expect_screen(page, { cwd: folder, args: ["russian.txt"], code_page: 866 }, "code page 866");
   assert.equal(await page.$eval("#screen", (screen) => screen.children[2].textContent.trim()), "\u041f\u0440\u0438\u0432\u0435\u0442");
+  await page.close();
+});
+
+async function grid_size(page) {
+  return page.$eval("#screen", (screen) => `${screen.dataset.columns} x ${screen.dataset.rows}`);
+}
+
+// A new window size, once the page has followed it: the grid takes another
+// size, or, where `kept`, the screen keeps its size for now.
+async function resize(page, width, height, { kept = false } = {}) {
+  const before = await grid_size(page);
+  await page.setViewport({ width, height });
+  if (!kept) {
+    await page.waitForFunction((size) => {
+      const screen = document.getElementById("screen");
+      return `${screen.dataset.columns} x ${screen.dataset.rows}` !== size;
+    }, {}, before);
+  }
+  await settled(page);
+  const box = await page.$eval("#screen", (screen) => screen.getBoundingClientRect().toJSON());
+  return { before, after: await grid_size(page), fits: box.right <= width && box.bottom <= height };
+}
+
+test("the grid follows the window's size, as the viewer follows a terminal's", async () => {
+  const page = await open_page(chromium.browser, { width: 1000, height: 640 });
+  await choose(page, doc);
+  const keys = ["=doc.txt", "Enter", "F5", "=40", "Enter", "F2", "=wide", "Enter", "F3", "Down", "Right"];
+  await press(page, ...keys.slice(2));
+  for (const [width, height] of [[1400, 1000], [1200, 760], [500, 300]]) {
+    const { after, fits } = await resize(page, width, height);
+    assert.ok(fits || after === "80 x 25", `${after} in ${width} x ${height}`);
+    await expect_screen(page, { cwd: folder, keys }, `at ${width} x ${height}`);
+  }
+  // During a prompt the screen keeps its size until the prompt has ended.
+  await press(page, "F5", "=3");
+  keys.push("F5", "=3");
+  const { before, after } = await resize(page, 1100, 700, { kept: true });
+  assert.equal(after, before);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100))));
+  assert.equal(await grid_size(page), before);
+  await press(page, "=0", "Enter");
+  keys.push("=0", "Enter");
+  await page.waitForFunction((size) => {
+    const screen = document.getElementById("screen");
+    return `${screen.dataset.columns} x ${screen.dataset.rows}` !== size;
+  }, {}, before);
+  await settled(page);
+  await expect_screen(page, { cwd: folder, keys }, "after the prompt, at 1100 x 700");
   await page.close();
 });
