@@ -2,8 +2,8 @@
 
 A scenario starts build/pel in a tmux pane of a given size (a private tmux
 server, killed at the end whatever happens), types keys and lines, and reads
-the pane back (tmux.py). The pane's characters become code page 437 bytes
-again and its colours PC attributes (cells.py), so that a scenario compares
+the pane back (tmux.py). The pane's characters become bytes of the code page
+pel shows and its colours PC attributes (cells.py), so that a scenario compares
 whole screens, colours included, with the screen the headless machine draws
 for the same session (headless.py): a DOS user and a terminal user must see
 the same cells. suite.py holds a scenario's cases and sessions together.

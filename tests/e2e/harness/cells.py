@@ -1,10 +1,11 @@
-"""The PC's cells in a terminal's output: each glyph read back as its code
-page 437 byte and each ANSI colour as a PC colour, so that a pane's capture
-becomes a screen of (byte, foreground, background) cells, comparable with
-the headless machine's. The glyphs are written out here on their own (the
-IBM PC's glyphs for the control bytes, Python's code page 437 for the upper
-half), so that a wrong glyph in pel's table shows as a wrong cell."""
+"""The PC's cells in a terminal's output: each glyph read back as its byte
+in the code page pel shows and each ANSI colour as a PC colour, so that a
+pane's capture becomes a screen of (byte, foreground, background) cells,
+comparable with the headless machine's. The glyphs are written out here on
+their own (the IBM PC's glyphs for the control bytes, Python's codecs for
+the rest), so that a wrong glyph in pel's tables shows as a wrong cell."""
 
+import functools
 import re
 
 
@@ -12,21 +13,37 @@ _LOW_GLYPHS = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2
                "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc")
 
 
-def _glyph(byte):
+def _glyph(byte, code_page):
     if byte < 32:
         return _LOW_GLYPHS[byte]
     if byte == 127:
         return "\u2302"
-    if byte == 255:
-        return " "  # the PC's no-break space is a blank on the screen
-    return bytes([byte]).decode("cp437")
+    character = bytes([byte]).decode(f"cp{code_page}", errors="replace")
+    # The no-break space is a blank on the screen, and so is a byte the code
+    # page leaves undefined.
+    return " " if character in ("\u00a0", "\ufffd") else character
 
 
-GLYPHS = [_glyph(b) for b in range(256)]
-BYTE_OF_GLYPH = {g: b for b, g in enumerate(GLYPHS) if g != " "}
-BYTE_OF_GLYPH[" "] = 32
-BLANK_BYTES = {0, 32, 255}
+@functools.cache
+def glyphs(code_page=437):
+    """What each byte shows as in the code page."""
+    return [_glyph(b, code_page) for b in range(256)]
 
+
+@functools.cache
+def byte_of_glyph(code_page=437):
+    """The byte of each glyph: a control byte's picture only where the code
+    page has not the same character of its own, and a blank is 32."""
+    found = {g: b for b, g in reversed(list(enumerate(glyphs(code_page)))) if b >= 32 and g != " "}
+    for b, g in enumerate(glyphs(code_page)[:32]):
+        found.setdefault(g, b)
+    found[" "] = 32
+    return found
+
+
+@functools.cache
+def blank_bytes(code_page=437):
+    return {b for b, g in enumerate(glyphs(code_page)) if g == " "}
 
 
 # Colours. ANSI numbers red 1 and blue 4, the PC red 4 and blue 1.
@@ -105,10 +122,11 @@ class _Pen:
 
 
 class Screen:
-    def __init__(self, cells, cursor, state=None):
+    def __init__(self, cells, cursor, state=None, code_page=437):
         self.cells = cells  # rows of cells
         self.cursor = cursor  # (row, column, visible)
         self.state = state  # what the headless program was doing
+        self.code_page = code_page  # what the bytes show as
 
     @property
     def rows(self):
@@ -119,7 +137,8 @@ class Screen:
         return len(self.cells[0]) if self.cells else 0
 
     def text(self, row):
-        return "".join("\ufffd" if b is None else GLYPHS[b] for b, _, _ in self.cells[row])
+        shown = glyphs(self.code_page)
+        return "".join("\ufffd" if b is None else shown[b] for b, _, _ in self.cells[row])
 
     def attribute(self, row, column):
         """The PC attribute of a cell; None where the terminal's own colours are."""
@@ -130,17 +149,18 @@ class Screen:
         return "\n".join(f"{r:2} |{self.text(r)}|" for r in range(self.rows))
 
 
-def look(cell):
+def look(cell, code_page=437):
     """What the user sees of a cell: a blank or a glyph the same colour as
     its background shows nothing but the background."""
     byte, fg, bg = cell
-    if byte in BLANK_BYTES or (fg == bg and fg is not None):
+    if byte in blank_bytes(code_page) or (fg == bg and fg is not None):
         return (32, None, bg)
     return cell
 
 
-def parse_capture(text, columns):
+def parse_capture(text, columns, code_page=437):
     """The rows of `capture-pane -p -e -N` as cells."""
+    bytes_of = byte_of_glyph(code_page)
     pen = _Pen()
     rows = []
     for line in text.split("\n"):
@@ -152,7 +172,7 @@ def parse_capture(text, columns):
                 pen.odd = repr(piece)
             else:
                 fg, bg = pen.colours()
-                cells.extend((BYTE_OF_GLYPH.get(ch), fg, bg) for ch in piece)
+                cells.extend((bytes_of.get(ch), fg, bg) for ch in piece)
         cells = cells[:columns]
         cells += [(32, None, None)] * (columns - len(cells))
         rows.append(cells)

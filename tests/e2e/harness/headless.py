@@ -9,20 +9,20 @@ from harness.cells import Screen, look
 from harness.checks import Failure
 
 
-def headless_screen(tool, columns, rows, keys, args, cwd, stdin=None, prefix=(), options=()):
+def headless_screen(tool, columns, rows, keys, args, cwd, stdin=None, prefix=(), options=(), code_page=437):
     """The screen the headless machine shows after a session of `keys` over
     `args` in `cwd`; `prefix` is a command that runs the tool (as another
-    user, say)."""
+    user, say); `code_page` is the one the session shows."""
     options = [*options, *(["--redirected"] if stdin else [])]
     command = [*prefix, str(tool), str(columns), str(rows), *options, *keys, "--", *args]
     with open(stdin or os.devnull, "rb") as source:
         result = subprocess.run(command, cwd=cwd, stdin=source, capture_output=True, timeout=300)
     if result.returncode != 0:
         raise Failure(f"pel_headless_screen: {result.stderr.decode(errors='replace')}")
-    return parse_headless(result.stdout.decode())
+    return parse_headless(result.stdout.decode(), code_page)
 
 
-def parse_headless(output):
+def parse_headless(output, code_page=437):
     lines = output.splitlines()
     _, rows, columns = lines[0].split()
     _, row, column, visible = lines[1].split()
@@ -31,7 +31,7 @@ def parse_headless(output):
         words = [int(w, 16) for w in line.split()]
         cells.append([(w & 0xFF, (w >> 8) & 0x0F, w >> 12) for w in words])
     assert all(len(r) == int(columns) for r in cells), "headless rows of unequal length"
-    return Screen(cells, (int(row), int(column), visible == "1"), lines[2 + int(rows)])
+    return Screen(cells, (int(row), int(column), visible == "1"), lines[2 + int(rows)], code_page)
 
 
 def pc_screen_size(columns, rows):
@@ -44,7 +44,7 @@ def beside(want, got):
     """What the pane shows right of or below the screen `want`, where
     nothing may be, as lines to print."""
     found = [(r, c) for r in range(got.rows) for c in range(got.columns)
-             if (r >= want.rows or c >= want.columns) and look(got.cells[r][c]) != (32, None, None)]
+             if (r >= want.rows or c >= want.columns) and look(got.cells[r][c], want.code_page) != (32, None, None)]
     if not found:
         return []
     r, c = found[0]
@@ -62,11 +62,12 @@ def differences(want, got, rows=None, columns=None, cursor=True):
         found.append(f"sizes: want {want.rows}x{want.columns}, got {got.rows}x{got.columns}")
         return found
     for r in range(rows):
-        wrong = [c for c in range(columns) if look(want.cells[r][c]) != look(got.cells[r][c])]
+        seen = [(look(want.cells[r][c], want.code_page), look(got.cells[r][c], want.code_page))
+                for c in range(columns)]
+        wrong = [c for c, (w, g) in enumerate(seen) if w != g]
         if wrong:
             c = wrong[0]
-            found.append(f"row {r} ({len(wrong)} cells, first at column {c}: want {look(want.cells[r][c])},"
-                         f" got {look(got.cells[r][c])})")
+            found.append(f"row {r} ({len(wrong)} cells, first at column {c}: want {seen[c][0]}, got {seen[c][1]})")
             found.append(f"  want |{want.text(r)[:columns]}|")
             found.append(f"  got  |{got.text(r)[:columns]}|")
     # A cursor beyond the edge of the terminal cannot be shown.

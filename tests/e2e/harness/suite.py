@@ -72,30 +72,33 @@ class Suite:
         path.mkdir(parents=True, exist_ok=True)
         return path
 
-    def headless(self, columns, rows, keys, args, cwd, stdin=None, prefix=(), options=()):
+    def headless(self, columns, rows, keys, args, cwd, stdin=None, prefix=(), options=(), code_page=437):
         """The screen the headless machine shows after the same session;
         `prefix` is a command that runs it (as another user, say)."""
-        return headless_screen(self.tool, columns, rows, keys, args, cwd, stdin, prefix, options)
+        return headless_screen(self.tool, columns, rows, keys, args, cwd, stdin, prefix, options, code_page)
 
-    def session(self, args, columns=80, rows=25, cwd=None, term="tmux-256color", stdin=None, prefix=()):
+    def session(self, args, columns=80, rows=25, cwd=None, term="tmux-256color", stdin=None, prefix=(), code_page=437):
         """pel started in a new pane. The terminal type is the pane's own:
         it has no background colour erase, so every cell pel paints is a
         cell of its own, which the capture shows with its colours (tmux
-        leaves erased cells out of a capture)."""
-        return Session(self, args, columns, rows, cwd or self.work, term, stdin, prefix)
+        leaves erased cells out of a capture). `code_page` is the one the
+        arguments or the prefix choose."""
+        return Session(self, args, columns, rows, cwd or self.work, term, stdin, prefix, code_page)
 
 
 class Session:
     """pel in a pane, and the keys typed so far, so that after each step the
     pane can be held against the headless screen of the same session."""
 
-    def __init__(self, suite, args, columns, rows, cwd, term, stdin, prefix):
+    def __init__(self, suite, args, columns, rows, cwd, term, stdin, prefix, code_page):
         self.suite = suite
         self.args = [os.fsdecode(a) for a in args]
         self.cwd, self.stdin, self.prefix = cwd, stdin, list(prefix)
+        self.code_page = code_page
         self.keys = []
         self.shown = None  # the screen the pane was last found to show
-        self.pane = Pane(suite.tmux, [*self.prefix, str(suite.pel), *self.args], columns, rows, cwd, term, stdin)
+        self.pane = Pane(suite.tmux, [*self.prefix, str(suite.pel), *self.args], columns, rows, cwd, term, stdin,
+                         code_page)
 
     def press(self, *keys):
         self.keys += keys
@@ -108,7 +111,8 @@ class Session:
     def want(self):
         """The headless screen of a session started at the pane's size now."""
         columns, rows = pc_screen_size(self.pane.columns, self.pane.rows)
-        return self.suite.headless(columns, rows, self.keys, self.args, self.cwd, self.stdin, self.prefix)
+        return self.suite.headless(columns, rows, self.keys, self.args, self.cwd, self.stdin, self.prefix,
+                                   code_page=self.code_page)
 
     def expect(self, what="", timeout=20, want=None):
         """The pane shows the headless screen of the keys so far; gives it."""
@@ -142,7 +146,7 @@ class Session:
             beside = [got.cells[r][c] for r in range(got.rows) for c in range(got.columns)
                       if r >= fits[0] or c >= fits[1]]
             return ((got.columns, got.rows) == (columns, rows) and not differences(want, got, *fits, cursor=False)
-                    and all(look(cell)[0] == 32 for cell in beside))
+                    and all(look(cell, self.code_page)[0] == 32 for cell in beside))
         if not wait_until(same, timeout):
             got = self.pane.capture()
             raise Failure(f"{what}: the {got.columns}x{got.rows} pane does not show the top left {fits[1]}x{fits[0]}"

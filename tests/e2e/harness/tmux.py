@@ -84,8 +84,9 @@ class Tmux:
 class Pane:
     """A program running in a tmux pane through the runner."""
 
-    def __init__(self, tmux, argv, columns, rows, cwd, term, stdin=None):
+    def __init__(self, tmux, argv, columns, rows, cwd, term, stdin=None, code_page=437):
         tmux.count += 1
+        self.code_page = code_page  # what pel shows the bytes as
         self.tmux = tmux
         self.name = f"s{tmux.count}"
         self.out = tmux.work / self.name
@@ -105,10 +106,10 @@ class Pane:
         size, cursor = self.display("#{pane_width} #{pane_height}|#{cursor_y} #{cursor_x} #{cursor_flag}").split("|")
         columns, rows = map(int, size.split())
         text = self.tmux.run("capture-pane", "-p", "-e", "-N", "-t", self.name).decode("utf-8", errors="replace")
-        cells = parse_capture(text, columns)[:rows]
+        cells = parse_capture(text, columns, self.code_page)[:rows]
         cells += [[(32, None, None)] * columns for _ in range(rows - len(cells))]
         row, column, shown = map(int, cursor.split())
-        return Screen(cells, (row, column, shown == 1))
+        return Screen(cells, (row, column, shown == 1), code_page=self.code_page)
 
     def send(self, *keys):
         """Keys by their tmux names, or "=" and text typed as it is. Esc is
