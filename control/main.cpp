@@ -8,6 +8,7 @@
 #include "control/options.h"
 #include "control/settings.h"
 #include "control/startup.h"
+#include "control/state.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pel: %s\n", problem.c_str());
         return 1;
     }
+    screen.code_page = command.code_page;
     const int status = view_document(command.document);
     terminal_finish();
     return status;

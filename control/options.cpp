@@ -5,12 +5,30 @@
 #include "control/options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "platform/pc/code_pages.h"
+
 namespace {
+
+constexpr char code_page_variable[] = "PEL_CODEPAGE";
+
+// A code page pel knows, written as decimal digits alone.
+bool read_code_page(std::string_view written, int16_t& code_page) {
+    int number = 0;
+    const char* end = written.data() + written.size();
+    const auto [stop, error] = std::from_chars(written.data(), end, number);
+    if (error != std::errc{} || stop != end || find_code_page(number) == nullptr) {
+        return false;
+    }
+    code_page = static_cast<int16_t>(number);
+    return true;
+}
 
 struct Option {
     const char* long_name;  // after "--"
@@ -35,6 +53,9 @@ constexpr Option options[] = {
          command.request = Request::version;
          return true;
      }},
+    // The code page the document is shown in.
+    {"codepage", 'c', "N", "show FILE in the PC's code page N, one of those below",
+     [](CommandLine& command, const char* value) { return read_code_page(value, command.code_page); }},
 };
 
 constexpr char version_line[] = "pel " PEL_VERSION "\n";
@@ -154,6 +175,23 @@ std::string option_column(const Option& option) {
     return column;
 }
 
+// The code pages by number and name, wrapped to fit 80 columns.
+std::string code_page_list() {
+    std::string text = "\nCode pages for -c, and for PEL_CODEPAGE when -c is not given:\n";
+    std::string line = " ";
+    for (const CodePage& code_page : code_pages()) {
+        std::string item = " " + std::to_string(code_page.number) + " " + std::string(code_page.name);
+        item += code_page.number == default_code_page ? " (the default)," : ",";
+        if (line.size() + item.size() > 78) {
+            text += line + "\n";
+            line = " ";
+        }
+        line += item;
+    }
+    line.back() = '.';
+    return text + line + "\n";
+}
+
 std::string usage() {
     std::size_t width = 0;
     for (const Option& option : options) {
@@ -167,7 +205,7 @@ std::string usage() {
         add_line(option_column(option), option.help);
     }
     add_line("  --", "end the options: what follows is FILE");
-    return text + usage_tail;
+    return text + code_page_list() + usage_tail;
 }
 
 // Standard output may be a closed pipe or a full disc: the answer then
@@ -177,10 +215,22 @@ int answer(const std::string& text) {
     return written ? 0 : 1;
 }
 
+// The code page PEL_CODEPAGE gives, or 437; the variable counts only when
+// the document is to be viewed.
+void read_code_page_variable(CommandLine& command) {
+    command.code_page = default_code_page;
+    const char* variable = std::getenv(code_page_variable);
+    if (command.request == Request::view && variable != nullptr && variable[0] != '\0' &&
+        !read_code_page(variable, command.code_page)) {
+        refuse(command, "'" + shown(variable) + "' in " + code_page_variable + " is no code page pel knows");
+    }
+}
+
 } // namespace
 
 CommandLine read_command_line(int argc, char** argv) {
     CommandLine command;
+    command.code_page = 0; // none chosen yet
     bool options_ended = false;
     for (int at = 1; at < argc && argv[at] != nullptr && command.request == Request::view; ++at) {
         const std::string_view argument = argv[at];
@@ -195,6 +245,9 @@ CommandLine read_command_line(int argc, char** argv) {
         } else {
             at = read_short_options(command, at, argc, argv);
         }
+    }
+    if (command.code_page == 0) {
+        read_code_page_variable(command);
     }
     return command;
 }

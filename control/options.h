@@ -2,6 +2,7 @@
 // that need no terminal (the usage, the version, a refused option).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // What the command line asks for.
@@ -11,13 +12,15 @@ struct CommandLine {
     Request request = Request::view;
     const char* document = nullptr; // the first argument that is no option; nullptr: ask for the name
     std::string refusal;            // why the command line was refused, one line without its end
+    int16_t code_page = 437;        // the document's code page: the option's, else PEL_CODEPAGE's, else 437
 };
 
 // The document argument that stands for standard input.
 constexpr char standard_input_argument[] = "-";
 
 // Options may come anywhere before "--"; "--" ends them, and a lone "-" is
-// the document, not an option.
+// the document, not an option. PEL_CODEPAGE, set and not empty, gives the
+// code page when no option does.
 CommandLine read_command_line(int argc, char** argv);
 
 // Answers every request but `view`: the usage or the version on standard

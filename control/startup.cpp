@@ -165,5 +165,9 @@ int view_document(const char* document) {
 
 int pel_main(int argc, char** argv) {
     const CommandLine command = read_command_line(argc, argv);
-    return command.request == Request::view ? view_document(command.document) : answer_command_line(command);
+    if (command.request != Request::view) {
+        return answer_command_line(command);
+    }
+    screen.code_page = command.code_page;
+    return view_document(command.document);
 }

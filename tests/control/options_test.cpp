@@ -1,7 +1,10 @@
 // The command line: which argument is the document, where the options end,
-// and the one line that refuses an option.
+// the code page from the option or PEL_CODEPAGE, and the one line that
+// refuses an option.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -82,6 +85,75 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "UnknownAfterTheEndOfOptionsIsAFile", {"--", "--frobnicate"}, Request::view, "--frobnicate", ""}),
     [](const ::testing::TestParamInfo<CommandLineCase>& c) { return std::string(c.param.name); });
+
+struct CodePageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* variable; // PEL_CODEPAGE; nullptr: not set
+    Request request;
+    int16_t code_page;
+    const char* refusal; // without the pointer to the help; "" when not refused
+};
+
+void PrintTo(const CodePageCase& c, std::ostream* os) { *os << c.name; }
+
+class CodePages : public ::testing::TestWithParam<CodePageCase> {};
+
+TEST_P(CodePages, Read) {
+    const CodePageCase& c = GetParam();
+    if (c.variable != nullptr) {
+        ::setenv("PEL_CODEPAGE", c.variable, 1);
+    } else {
+        ::unsetenv("PEL_CODEPAGE");
+    }
+    const CommandLine command = read(c.arguments);
+    ::unsetenv("PEL_CODEPAGE");
+    EXPECT_EQ(command.request, c.request);
+    EXPECT_EQ(command.code_page, c.code_page);
+    EXPECT_EQ(command.refusal, c.refusal[0] == '\0' ? std::string() : c.refusal + see_help);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CodePages,
+    ::testing::Values(
+        CodePageCase{"NoneChosen", {"a.txt"}, nullptr, Request::view, 437, ""},
+        CodePageCase{"Long", {"--codepage", "866", "a.txt"}, nullptr, Request::view, 866, ""},
+        CodePageCase{"LongWithEquals", {"--codepage=850", "a.txt"}, nullptr, Request::view, 850, ""},
+        CodePageCase{"Short", {"-c", "852", "a.txt"}, nullptr, Request::view, 852, ""},
+        CodePageCase{"ShortJoined", {"-c737"}, nullptr, Request::view, 737, ""},
+        CodePageCase{"AfterTheFile", {"a.txt", "-c", "869"}, nullptr, Request::view, 869, ""},
+        CodePageCase{"TheLastOptionCounts", {"-c", "866", "-c", "850"}, nullptr, Request::view, 850, ""},
+        CodePageCase{"TheDefaultByNumber", {"-c", "437"}, "866", Request::view, 437, ""},
+        CodePageCase{"Unknown", {"-c", "999"}, nullptr, Request::refused, 437, "pel: '999' is no value for -c"},
+        CodePageCase{"UnknownLong",
+                     {"--codepage=1251"},
+                     nullptr,
+                     Request::refused,
+                     437,
+                     "pel: '1251' is no value for --codepage"},
+        CodePageCase{"NotANumber", {"-c", "cp866"}, nullptr, Request::refused, 437, "pel: 'cp866' is no value for -c"},
+        CodePageCase{"TrailingText", {"-c", "866x"}, nullptr, Request::refused, 437, "pel: '866x' is no value for -c"},
+        CodePageCase{"Negative", {"-c", "-437"}, nullptr, Request::refused, 437, "pel: '-437' is no value for -c"},
+        CodePageCase{"Empty", {"--codepage="}, nullptr, Request::refused, 437, "pel: '' is no value for --codepage"},
+        CodePageCase{"NoValue", {"-c"}, nullptr, Request::refused, 437, "pel: option '-c' needs a value"},
+        CodePageCase{"FromTheVariable", {"a.txt"}, "866", Request::view, 866, ""},
+        CodePageCase{"TheOptionWins", {"-c", "850"}, "866", Request::view, 850, ""},
+        CodePageCase{"TheOptionWinsOverAnUnknownVariable", {"-c", "850"}, "999", Request::view, 850, ""},
+        CodePageCase{"AnEmptyVariableIsNone", {"a.txt"}, "", Request::view, 437, ""},
+        CodePageCase{"AnUnknownVariable",
+                     {"a.txt"},
+                     "999",
+                     Request::refused,
+                     437,
+                     "pel: '999' in PEL_CODEPAGE is no code page pel knows"},
+        CodePageCase{"AVariableIsShownEscaped",
+                     {"a.txt"},
+                     "\x1b]0;x\x07",
+                     Request::refused,
+                     437,
+                     "pel: '\\x1B]0;x\\x07' in PEL_CODEPAGE is no code page pel knows"},
+        CodePageCase{"HelpLooksAtNoVariable", {"--help"}, "999", Request::help, 437, ""}),
+    [](const ::testing::TestParamInfo<CodePageCase>& c) { return std::string(c.param.name); });
 
 TEST(CommandLine, ARefusalPointsToTheHelp) {
     for (const char* argument : {"--frobnicate", "-x", "--help=1"}) {

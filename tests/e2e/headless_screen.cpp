@@ -29,10 +29,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "control/options.h"
 #include "control/startup.h"
-#include "control/state.h"
 #include "document/loader.h"
 #include "platform/pc/code_pages.h"
+#include "platform/pc/dos_console.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
 
@@ -152,36 +153,48 @@ int main(int argc, char** argv) {
     pc_reset(3, columns, static_cast<uint8_t>(std::clamp(rows - 1, 0, 255)));
     pc.stdin_is_console = true;
     static ScreenPrinter printer;
-    int at = 3;
-    for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
-        const std::string_view key = argv[at];
+    char** const keys_end =
+        std::find_if(argv + 3, argv + argc, [](const char* a) { return std::strcmp(a, "--") == 0; });
+    if (keys_end == argv + argc) {
+        return usage();
+    }
+    // The program sees its own name and the arguments after "--", after
+    // the code page that --code-page gives as its option.
+    static char code_page_option[] = "--codepage";
+    std::vector<char*> arguments = {argv[0]};
+    for (char** at = argv + 3; at + 1 < keys_end; ++at) {
+        if (std::strcmp(*at, "--code-page") == 0) {
+            arguments.insert(arguments.end(), {code_page_option, *++at});
+        }
+    }
+    arguments.insert(arguments.end(), keys_end + 1, argv + argc);
+    arguments.push_back(nullptr);
+    const int argument_count = static_cast<int>(arguments.size()) - 1;
+    // Text is typed in the code page the program is to show, as the
+    // terminal's keyboard types it.
+    dos_set_global_code_page(static_cast<uint16_t>(read_command_line(argument_count, arguments.data()).code_page));
+    for (char** at = argv + 3; at != keys_end; ++at) {
+        const std::string_view key = *at;
         if (key == "--redirected") {
             pc.stdin_is_console = false;
         } else if (key == "--show-waits") {
             printer.show_waits = true;
-        } else if (key == "--code-page" && at + 1 < argc) {
-            screen.code_page = static_cast<int16_t>(std::atoi(argv[++at]));
+        } else if (key == "--code-page" && at + 1 < keys_end) {
+            ++at; // the program's option
         } else if (key.starts_with('=')) {
             if (!type(key.substr(1))) {
-                std::fprintf(stderr, "pel_headless_screen: text is not UTF-8: %s\n", argv[at]);
+                std::fprintf(stderr, "pel_headless_screen: text is not UTF-8: %s\n", *at);
                 return 2;
             }
         } else if (const auto named = named_keys.find(key); named != named_keys.end()) {
             pc.type_ahead.push_back(named->second);
         } else {
-            std::fprintf(stderr, "pel_headless_screen: unknown key %s\n", argv[at]);
+            std::fprintf(stderr, "pel_headless_screen: unknown key %s\n", *at);
             return 2;
         }
     }
-    if (at == argc) {
-        return usage();
-    }
     set_presenter(printer);
-    // The program sees its own name and the arguments after "--".
-    std::vector<char*> arguments = {argv[0]};
-    arguments.insert(arguments.end(), argv + at + 1, argv + argc);
-    arguments.push_back(nullptr);
-    const int status = pel_main(static_cast<int>(arguments.size()) - 1, arguments.data());
+    const int status = pel_main(argument_count, arguments.data());
     const std::string ended = "ended " + std::to_string(status);
     ScreenPrinter::print_screen(ended.c_str());
     return 0;
