@@ -64,7 +64,9 @@ with Suite() as suite:
     with suite.case("the usage: synopsis, options, keys, settings file, manual, in 80 columns"):
         text = usage.decode()
         missing = [fact for fact in ("--help", "-h,", "--version", "  --  ", "FILE -", "F1", "F5", "Esc",
-                                     "pelset.up", "/pelset.up", "NO_COLOR", "man pel") if fact not in text]
+                                     "pelset.up", "/pelset.up", "NO_COLOR", "man pel", "-c, --codepage N",
+                                     "PEL_CODEPAGE", "437 United States (the default)", "866 Russian")
+                   if fact not in text]
         widest = max(len(line) for line in text.splitlines())
         if missing or widest > 80:
             raise Failure(f"the usage lacks {missing}, its widest line has {widest} columns:\n{text}")
