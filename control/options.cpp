@@ -54,7 +54,7 @@ constexpr Option options[] = {
          return true;
      }},
     // The code page the document is shown in.
-    {"codepage", 'c', "N", "show FILE in the PC's code page N, one of those below",
+    {"codepage", 'c', "N", "show FILE in the PC's code page N (PEL_CODEPAGE's, else 437)",
      [](CommandLine& command, const char* value) { return read_code_page(value, command.code_page); }},
 };
 
@@ -175,21 +175,13 @@ std::string option_column(const Option& option) {
     return column;
 }
 
-// The code pages by number and name, wrapped to fit 80 columns.
+// The numbers -c and PEL_CODEPAGE take, on one line.
 std::string code_page_list() {
-    std::string text = "\nCode pages for -c, and for PEL_CODEPAGE when -c is not given:\n";
-    std::string line = " ";
+    std::string text = "\nCode pages:";
     for (const CodePage& code_page : code_pages()) {
-        std::string item = " " + std::to_string(code_page.number) + " " + std::string(code_page.name);
-        item += code_page.number == default_code_page ? " (the default)," : ",";
-        if (line.size() + item.size() > 78) {
-            text += line + "\n";
-            line = " ";
-        }
-        line += item;
+        text += " " + std::to_string(code_page.number);
     }
-    line.back() = '.';
-    return text + line + "\n";
+    return text + "\n";
 }
 
 std::string usage() {
