@@ -114,7 +114,7 @@ TEST_P(CodePages, Read) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CodePages,
+    OptionAndVariable, CodePages,
     ::testing::Values(
         CodePageCase{"NoneChosen", {"a.txt"}, nullptr, Request::view, 437, ""},
         CodePageCase{"Long", {"--codepage", "866", "a.txt"}, nullptr, Request::view, 866, ""},
