@@ -61,11 +61,12 @@ void draw_legend() {
     write_text(screen.use_bios, colours.status_attr, legend_right);
 }
 
+void place_title_fields() { view.lines_label_column = static_cast<int16_t>(screen.columns - 29); }
+
 void draw_title_fields() {
     set_cursor(0, static_cast<int16_t>(screen.columns - 9));
     std::snprintf(format_buffer.data(), format_buffer.size(), " of %5d", line_table.line_count);
     write_text(screen.use_bios, colours.title_attr, format_buffer.data());
-    view.lines_label_column = static_cast<int16_t>(screen.columns - 29);
     set_cursor(0, view.lines_label_column);
     write_text(screen.use_bios, colours.title_attr, "Lines ");
     write_range_field();

@@ -16,6 +16,9 @@ void blank_status_row();
 // The key legend on the status row, centred; from the left edge, and cut
 // there, on a screen narrower than the legend.
 void draw_legend();
+// Where the title row's fields stand on a screen of this width: the label
+// "Lines " 29 columns from the right edge, the range after it.
+void place_title_fields();
 // The total and the label "Lines " on the title row, and the range between
 // them.
 void draw_title_fields();

@@ -37,7 +37,7 @@ void fit_view() {
     view.bottom_line = static_cast<int16_t>(view.top_line + view.page_height - 1);
     view.first_shown = static_cast<int16_t>(view.top_line + 1);
     view.last_shown = static_cast<int16_t>(view.bottom_line + 1);
-    view.lines_label_column = static_cast<int16_t>(screen.columns - 29);
+    place_title_fields();
 }
 
 } // namespace

@@ -44,7 +44,7 @@ void fix_page_geometry() {
     view.bottom_line = static_cast<int16_t>(view.page_height - 1);
     view.first_shown = 1;
     view.last_shown = static_cast<int16_t>(view.bottom_line + 1);
-    view.lines_label_column = static_cast<int16_t>(screen.columns - 29);
+    place_title_fields();
 }
 
 void fix_video_constants() {

@@ -85,13 +85,13 @@ bool TerminalPresenter::take_input(bool wait, int escape_delay) {
         }
         return false;
     }
-    std::vector<KeyEvent> events;
-    assemble_key(keys_, *pc.code_page, item, events);
+    key_events_.clear();
+    assemble_key(keys_, *pc.code_page, item, key_events_);
     while (keys_.missing > 0 || keys_.after_escape) {
         wtimeout(stdscr, keys_.missing > 0 ? escape_delay_ms : 0);
-        assemble_key(keys_, *pc.code_page, wgetch(stdscr), events);
+        assemble_key(keys_, *pc.code_page, wgetch(stdscr), key_events_);
     }
-    for (const KeyEvent& event : events) {
+    for (const KeyEvent& event : key_events_) {
         if (event.resized) {
             resized();
         } else {

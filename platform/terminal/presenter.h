@@ -84,6 +84,7 @@ class TerminalPresenter : public Presenter {
     std::array<wchar_t, 256> shown_{};    // what each byte shows as
     const CodePage* shown_for_ = nullptr; // the code page `shown_` was made for
     KeyAssembly keys_;                    // keystrokes being put together, and the key codes taught
+    std::vector<KeyEvent> key_events_;    // what the items of one key came to
     std::vector<uint8_t> video_;          // video memory as this presenting found it
     std::vector<uint8_t> shadow_;         // the cells as last presented, laid out as video memory
     int shadow_columns_ = 0;              // the width of the screen the shadow is of
@@ -104,7 +105,8 @@ class TerminalPresenter : public Presenter {
     int region_top_ = 0; // the terminal's scroll region; -1: not known
     int region_bottom_ = -1;
     bool region_kept_ = false; // the region may stay set while rows are written
-    std::string set_region_, scroll_up_, scroll_down_, scroll_up_by_, scroll_down_by_, save_cursor_, restore_cursor_;
+    std::string set_region_, scroll_up_, scroll_down_, scroll_up_by_, scroll_down_by_, save_cursor_, restore_cursor_,
+        move_cursor_;
     std::string own_bytes_; // the presenter's own control sequences, sent before the next refresh
 
     Clock::time_point last_present_{};

@@ -3,8 +3,9 @@
 // sent just before the refresh, as the library has no way to take them
 // into its own output), and the curses screens (what is wanted, what is
 // shown) move with it, so that the refresh sends only the rows brought in
-// instead of working the scroll out again by comparing rows. Scrolls of the same rows between two presentings
-// add up to one; a scroll of every row of the region is no scroll at all.
+// instead of working the scroll out again by comparing rows. Scrolls of the
+// same rows between two presentings add up to one; a scroll of every row of
+// the region is no scroll at all.
 // The region stays set from one scroll to the next where nothing written
 // could move the cursor across its edges.
 #include <algorithm>
@@ -25,6 +26,7 @@ void TerminalPresenter::choose_scrolling() {
     scroll_down_by_ = terminal_capability("rin");
     save_cursor_ = terminal_capability("sc");
     restore_cursor_ = terminal_capability("rc");
+    move_cursor_ = terminal_capability("cup");
     // Where writing the last cell of a row moves the cursor on, writing the
     // region's bottom row would scroll it.
     region_kept_ = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
@@ -78,7 +80,7 @@ void TerminalPresenter::send_scroll() {
         own_bytes_ += tiparm(many.c_str(), count); // the cursor stays where it is
     } else {
         own_bytes_ += save_cursor_;
-        own_bytes_ += tiparm(terminal_capability("cup").c_str(), s.by > 0 ? s.bottom : s.top, 0);
+        own_bytes_ += tiparm(move_cursor_.c_str(), s.by > 0 ? s.bottom : s.top, 0);
         for (int k = 0; k < count; ++k) {
             own_bytes_ += s.by > 0 ? scroll_up_ : scroll_down_;
         }
