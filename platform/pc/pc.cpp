@@ -132,6 +132,12 @@ int screen_rows() {
 
 int screen_columns() { return peek16(bda_segment, bda_columns); }
 
+int cursor_row() { return peek8(bda_segment, bda_cursor_position + 1); }
+
+int cursor_column() { return peek8(bda_segment, bda_cursor_position); }
+
+bool cursor_hidden() { return (high(peek16(bda_segment, bda_cursor_shape)) & 0x20) != 0; }
+
 uint16_t screen_segment() {
     return peek8(bda_segment, bda_video_mode) == 7 ? mono_video_segment : colour_video_segment;
 }

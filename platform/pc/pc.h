@@ -140,6 +140,11 @@ void poke16(uint16_t segment, uint16_t offset, uint16_t value);
 int screen_rows();
 int screen_columns();
 uint16_t screen_segment();
+// The cursor of display page 0 as the BIOS data area keeps it, and whether
+// its shape hides it (bit 5 of the start line).
+int cursor_row();
+int cursor_column();
+bool cursor_hidden();
 uint16_t video_cell(int row, int column);
 void store_video_word(uint16_t segment, uint16_t offset, uint16_t value);
 // `count` characters of `text` in one attribute from `offset` on, as that

@@ -11,9 +11,6 @@
 
 namespace {
 
-int cursor_row() { return peek8(bda_segment, bda_cursor_position + 1); }
-int cursor_column() { return peek8(bda_segment, bda_cursor_position); }
-
 void set_cursor_shape(Regs& r) { poke16(bda_segment, bda_cursor_shape, r.cx); }
 
 void set_cursor_position(Regs& r) {

@@ -89,10 +89,8 @@ void TerminalPresenter::present_row(int row, int columns, bool stale) {
 // Whether the BIOS shows the cursor: not when its shape's start line has
 // bit 5, nor where it lies off the terminal.
 bool TerminalPresenter::cursor_shown() const {
-    const int row = peek8(bda_segment, bda_cursor_position + 1);
-    const int column = peek8(bda_segment, bda_cursor_position);
-    const bool hidden = (high(peek16(bda_segment, bda_cursor_shape)) & 0x20) != 0;
-    return !hidden && row < std::min(screen_rows(), LINES) && column < std::min(screen_columns(), COLS);
+    return !cursor_hidden() && cursor_row() < std::min(screen_rows(), LINES) &&
+           cursor_column() < std::min(screen_columns(), COLS);
 }
 
 // The cursor as the BIOS keeps it, where it is, or hidden.
@@ -104,7 +102,7 @@ void TerminalPresenter::place_cursor() {
         return;
     }
     leaveok(stdscr, FALSE);
-    wmove(stdscr, peek8(bda_segment, bda_cursor_position + 1), peek8(bda_segment, bda_cursor_position));
+    wmove(stdscr, cursor_row(), cursor_column());
     wrefresh(stdscr);
     curs_set(1);
 }

@@ -73,11 +73,8 @@ void WebPresenter::present(const char* state) {
     const auto count = static_cast<std::size_t>(screen_rows()) * static_cast<std::size_t>(screen_columns());
     cells_.resize(count);
     copy_from_video(screen_segment(), reinterpret_cast<uint8_t*>(cells_.data()), static_cast<int>(count * 2));
-    const int row = peek8(bda_segment, bda_cursor_position + 1);
-    const int column = peek8(bda_segment, bda_cursor_position);
-    const bool shown = (high(peek16(bda_segment, bda_cursor_shape)) & 0x20) == 0;
-    show_on_page(cells_.data(), screen_rows(), screen_columns(), row, column, shown ? 1 : 0, pc.code_page->number,
-                 state);
+    show_on_page(cells_.data(), screen_rows(), screen_columns(), cursor_row(), cursor_column(), cursor_hidden() ? 0 : 1,
+                 pc.code_page->number, state);
     last_present_ = Clock::now();
 }
 
