@@ -22,8 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "control/program_state.h"
 #include "control/startup.h"
-#include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"

@@ -12,13 +12,15 @@
 #include <string>
 #include <unistd.h>
 
+#include "control/program_state.h"
 #include "control/startup.h"
-#include "control/state.h"
 #include "document/line_table.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/pc.h"
 #include "popups/popups.h"
 #include "search/search.h"
+#include "search/search_state.h"
+#include "viewport/view_state.h"
 
 namespace {
 

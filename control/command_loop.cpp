@@ -8,10 +8,10 @@
 
 #include "console/console.h"
 #include "control/screen_size.h"
-#include "control/state.h"
 #include "platform/pc/keystrokes.h"
 #include "popups/popups.h"
 #include "search/search.h"
+#include "search/search_state.h"
 #include "viewport/viewport.h"
 
 namespace {

@@ -8,9 +8,18 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "control/state.h"
+#include "console/display.h"
 #include "document/line_table.h"
+#include "viewport/view_state.h"
 #include "viewport/viewport.h"
+
+std::array<char, file_name_size> file_name{};
+std::array<char, 135> title_text{};
+
+void reset_frame() {
+    file_name.fill(0);
+    title_text.fill(0);
+}
 
 namespace {
 

@@ -3,7 +3,13 @@
 // as loading goes on; a new screen size draws all of it again.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+constexpr int file_name_size = 64; // the name as the title shows it, with its NUL
+
+extern std::array<char, file_name_size> file_name; // the document's name as far as the title shows it
+extern std::array<char, 135> title_text;           // the title row's text: the name in capitals
 
 // Row 0 blank in the title colour, with the title from column 0: the
 // upper-cased `file_name`, and the code page when it is not 437, composed
@@ -22,3 +28,6 @@ void place_title_fields();
 // The total and the label "Lines " on the title row, and the range between
 // them.
 void draw_title_fields();
+
+// The name and the title back to empty, as at program start.
+void reset_frame();

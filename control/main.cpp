@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/display.h"
 #include "control/options.h"
 #include "control/settings.h"
 #include "control/startup.h"
-#include "control/state.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

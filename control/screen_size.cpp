@@ -6,11 +6,12 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/display.h"
 #include "control/frame.h"
-#include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "popups/popups.h"
+#include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
 namespace {

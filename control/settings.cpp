@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "console/decimal_reader.h"
-#include "control/state.h"
+#include "console/display.h"
 #include "platform/pc/dos_files.h"
 
 std::string settings_root_path = "/pelset.up";

@@ -10,14 +10,15 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/display.h"
 #include "control/command_loop.h"
 #include "control/frame.h"
 #include "control/options.h"
 #include "control/settings.h"
-#include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/pc/dos_files.h"
+#include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
 namespace {

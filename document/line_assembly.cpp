@@ -19,10 +19,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "document/too_big_notice.h"
+#include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "control/state.h"
+#include "console/display.h"
 #include "document/line_assembly.h"
 #include "document/too_big_notice.h"
 #include "platform/pc/dos_files.h"

@@ -3,7 +3,7 @@
 #include "document/too_big_notice.h"
 
 #include "console/console.h"
-#include "control/state.h"
+#include "console/display.h"
 #include "document/loader.h"
 #include "popups/popups.h"
 

@@ -25,12 +25,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "control/program_state.h"
 #include "control/settings.h"
 #include "control/startup.h"
-#include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
+#include "viewport/view_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "control/state.h"
+#include "console/display.h"
 #include "popups/popups.h"
 
 namespace {

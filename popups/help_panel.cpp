@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "control/state.h"
+#include "console/display.h"
 #include "document/loader.h"
 #include "popups/popups.h"
 
@@ -39,6 +39,8 @@ constexpr HelpText help_texts[] = {
 
 } // namespace
 
+int16_t help_shown = 0;
+
 void show_help() {
     save_screen();
     draw_box(2, 3, 20, 70, colours.box_attr, colours.box_attr);
@@ -58,6 +60,8 @@ void show_help() {
     }
     help_shown = 1;
 }
+
+void reset_help() { help_shown = 0; }
 
 void close_help() {
     if (help_shown == 1) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+extern int16_t help_shown; // 1 while the help panel is on the screen
+
 // Blanks the rectangle from (`top`, `left`) to (`bottom`, `right`) in
 // `fill_attr` and frames it with single lines in `frame_attr`; a box that
 // reaches past the screen is cut at its last row and column.
@@ -25,3 +27,5 @@ void ask_target_line();
 // The notice that the search text is not in the rest of the document, until
 // a key is pressed; the screen is then as it was.
 void report_not_found();
+// No help panel shown, as at program start.
+void reset_help();

@@ -1,7 +1,8 @@
 // The go-to-line prompt and the notice that a search found nothing.
 #include "console/console.h"
-#include "control/state.h"
+#include "console/display.h"
 #include "popups/popups.h"
+#include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
 void ask_target_line() {

@@ -2,7 +2,7 @@
 // A CGA's display is dark while a copy runs; on EGA, VGA and MCGA the
 // bright-background selection is made again afterwards.
 #include "console/console.h"
-#include "control/state.h"
+#include "console/display.h"
 #include "platform/pc/pc.h"
 #include "popups/popups.h"
 

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "control/state.h"
+#include "console/display.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "search/search.h"
+#include "search/search_state.h"
+#include "viewport/view_state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The search string, the forward search and the highlighting of every
-// occurrence on the page. The search is `search` of control/state.h: its
+// occurrence on the page. The search is `search` of search/search_state.h: its
 // text, and whether it is on.
 #pragma once
 

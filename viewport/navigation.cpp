@@ -2,9 +2,10 @@
 // new view and has it drawn.
 #include <algorithm>
 
-#include "control/state.h"
 #include "document/line_table.h"
 #include "search/search.h"
+#include "search/search_state.h"
+#include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
 namespace {

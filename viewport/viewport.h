@@ -1,5 +1,5 @@
 // Which lines are on the screen, how the view moves, and how it is drawn.
-// The view is `view` of control/state.h: the moves change it and have the
+// The view is `view` of viewport/view_state.h: the moves change it and have the
 // text area drawn; a move that cannot be made changes nothing.
 #pragma once
 

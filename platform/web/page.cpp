@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "console/display.h"
+#include "control/program_state.h"
 #include "control/startup.h"
-#include "control/state.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"

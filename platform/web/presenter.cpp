@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <emscripten.h>
 
-#include "control/state.h"
+#include "control/frame.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/display.h"
 #include "control/command_loop.h"
-#include "control/state.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_displays.h"
 #include "platform/pc/keystrokes.h"

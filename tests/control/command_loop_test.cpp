@@ -11,11 +11,13 @@
 
 #include "console/console.h"
 #include "control/command_loop.h"
-#include "control/state.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "popups/popups.h"
+#include "search/search_state.h"
 #include "tests/support/session.h"
+#include "viewport/view_state.h"
 
 namespace {
 

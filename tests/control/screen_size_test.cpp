@@ -10,15 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "console/display.h"
 #include "control/command_loop.h"
 #include "control/startup.h"
-#include "control/state.h"
 #include "document/line_table.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/pc.h"
+#include "popups/popups.h"
+#include "search/search_state.h"
 #include "tests/support/expected_screen.h"
 #include "tests/support/session.h"
 #include "tests/support/watching_presenter.h"
+#include "viewport/view_state.h"
 
 namespace {
 

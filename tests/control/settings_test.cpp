@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console/display.h"
 #include "control/settings.h"
-#include "control/state.h"
 #include "tests/support/session.h"
 
 namespace {

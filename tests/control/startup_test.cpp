@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/display.h"
 #include "control/startup.h"
-#include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "tests/support/session.h"
+#include "viewport/view_state.h"
 
 namespace {
 

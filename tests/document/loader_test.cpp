@@ -15,8 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/display.h"
 #include "control/command_loop.h"
-#include "control/state.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "control/state.h"
+#include "console/display.h"
 #include "platform/headless/headless_displays.h"
 #include "platform/pc/pc.h"
 #include "popups/popups.h"

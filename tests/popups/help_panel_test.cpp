@@ -6,16 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "console/display.h"
 #include "control/command_loop.h"
-#include "control/state.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "popups/popups.h"
 #include "search/search.h"
+#include "search/search_state.h"
 #include "tests/support/expected_screen.h"
 #include "tests/support/session.h"
+#include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
 namespace {

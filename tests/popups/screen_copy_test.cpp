@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "control/state.h"
+#include "console/display.h"
 #include "platform/headless/headless_displays.h"
 #include "platform/pc/pc.h"
 #include "popups/popups.h"

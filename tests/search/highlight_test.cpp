@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "control/state.h"
+#include "console/display.h"
 #include "search/search.h"
+#include "search/search_state.h"
 #include "tests/support/session.h"
+#include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "control/program_state.h"
 #include "control/settings.h"
 #include "control/startup.h"
-#include "control/state.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/dos_files.h"

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "control/state.h"
+#include "console/display.h"
 #include "document/line_table.h"
 #include "platform/pc/pc.h"
+#include "search/search_state.h"
 #include "tests/support/session.h"
+#include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
 namespace {

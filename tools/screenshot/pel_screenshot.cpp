@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "control/command_loop.h"
+#include "control/program_state.h"
 #include "control/settings.h"
 #include "control/startup.h"
-#include "control/state.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/keystrokes.h"

@@ -1,13 +1,13 @@
-// The long-lived records of the viewer. Each exists once, for the whole
-// run, and the routines reach it directly. Line indexes count from 0, line
-// numbers (what the user sees and types) from 1.
+// The screen and its colours: how the viewer writes to the screen, settled
+// at start-up (its geometry again whenever the screen takes a new size),
+// the six colours it writes in, and the one area a whole screen is saved
+// in. Each record exists once, for the whole run.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-// The screen and how to write to it, settled at start-up; its geometry
-// again whenever the screen takes a new size.
+// The screen and how to write to it.
 struct ScreenInfo {
     int16_t video_mode = 0;          // the BIOS video mode at start; 7 is monochrome
     int16_t last_row = 0;            // the bottom row: the status row
@@ -34,42 +34,15 @@ struct ColourSet {
     int16_t title_attr = 4;      // the title row and the double rules around the text area
 };
 
-// What the text area shows. It spans the rows 2 to `last_row` - 2.
-struct ViewState {
-    int16_t top_line = 0;           // the index of the line on the top text row
-    int16_t bottom_line = 0;        // the index of the line on the bottom text row
-    int16_t page_height = 0;        // text rows: the lines a page holds
-    int16_t left_column = 0;        // the first column of the lines shown: 0, or 60 after Right
-    int16_t first_shown = 1;        // the range field's first line number
-    int16_t last_shown = 0;         // the range field's last line number
-    int16_t draw_row = 2;           // the row `draw_page` draws its next line on
-    int16_t lines_label_column = 0; // where "Lines" stands on the title row; the range field follows it
-    int16_t footer_column = 0;      // where the legend starts on the status row
-    int16_t target_line = 0;        // the line number `go_to_target` puts on the top text row
-};
-
-// The search: its text, and whether it is on.
-struct SearchState {
-    std::array<char, 80> search_text{}; // the text F2 took, NUL-terminated
-    int16_t search_active = 0;          // 1 while a search is on: occurrences highlighted, F3 finds more
-};
-
 // The largest screen the layout and the save area are made for.
 constexpr int16_t widest_screen = 132;
 constexpr int16_t last_row_limit = 49;
 constexpr int save_area_size = 14000; // a whole 132 x 50 screen of cells, and more
-constexpr int file_name_size = 64;    // the name as the title shows it, with its NUL
 
 extern ScreenInfo screen;
 extern ColourSet colours;
-extern ViewState view;
-extern SearchState search;
-extern int16_t help_shown; // 1 while the help panel is on the screen
-
-extern std::array<char, file_name_size> file_name;      // the document's name as far as the title shows it
-extern std::array<char, 135> title_text;                // the title row's text: the name in capitals
-extern std::array<char, 80> format_buffer;              // scratch for a line of formatted numbers
 extern std::array<uint8_t, save_area_size> screen_copy; // the save area's storage
+extern std::array<char, 80> format_buffer;              // scratch for a line of formatted numbers
 
-// Every record back to its initial value, as at program start.
-void reset_program_state();
+// The screen's records back to their values at program start.
+void reset_display();

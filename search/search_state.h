@@ -1,0 +1,15 @@
+// The search's record: its text, and whether it is on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct SearchState {
+    std::array<char, 80> search_text{}; // the text F2 took, NUL-terminated
+    int16_t search_active = 0;          // 1 while a search is on: occurrences highlighted, F3 finds more
+};
+
+extern SearchState search;
+
+// The search back to its values at program start: no text, off.
+void reset_search();

@@ -1,0 +1,6 @@
+// The view's record, and its reset to the values of program start.
+#include "viewport/view_state.h"
+
+ViewState view;
+
+void reset_view() { view = ViewState{}; }

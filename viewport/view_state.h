@@ -1,0 +1,24 @@
+// What the text area shows: the view's record. Line indexes count from 0,
+// line numbers (what the user sees and types) from 1.
+#pragma once
+
+#include <cstdint>
+
+// The text area spans the rows 2 to `last_row` - 2.
+struct ViewState {
+    int16_t top_line = 0;           // the index of the line on the top text row
+    int16_t bottom_line = 0;        // the index of the line on the bottom text row
+    int16_t page_height = 0;        // text rows: the lines a page holds
+    int16_t left_column = 0;        // the first column of the lines shown: 0, or 60 after Right
+    int16_t first_shown = 1;        // the range field's first line number
+    int16_t last_shown = 0;         // the range field's last line number
+    int16_t draw_row = 2;           // the row `draw_page` draws its next line on
+    int16_t lines_label_column = 0; // where "Lines" stands on the title row; the range field follows it
+    int16_t footer_column = 0;      // where the legend starts on the status row
+    int16_t target_line = 0;        // the line number `go_to_target` puts on the top text row
+};
+
+extern ViewState view;
+
+// The view back to its values at program start.
+void reset_view();
