@@ -1,6 +1,6 @@
 // The program's side of the page: one run of the viewer at a time on the
 // web presenter, and the keys and names the page hands in.
-#include "platform/web/page.h"
+#include "control/web_main.h"
 
 #include <optional>
 #include <string>

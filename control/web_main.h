@@ -1,4 +1,4 @@
-// What the page (page.js) calls in the program. The page owns the
+// What the page (platform/web/page.js) calls in the program. The page owns the
 // document's bytes, written into the program's file system under their own
 // name, the grid of cells it shows and the browser's key events; the
 // program owns the stand-in PC, on which the viewer runs as it does on a
