@@ -10,13 +10,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc/code_pages.h"
 
 namespace {
 
 constexpr char code_page_variable[] = "PEL_CODEPAGE";
+constexpr char option_variable[] = "PEL_OPTIONS";
 
 // A code page pel knows, written as decimal digits alone.
 bool read_code_page(std::string_view written, int16_t& code_page) {
@@ -96,9 +99,11 @@ std::string shown(std::string_view argument) {
     return text;
 }
 
+// The refusal says why; where the words came from and the pointer to the
+// usage are added once the reading has ended.
 void refuse(CommandLine& command, const std::string& why) {
     command.request = Request::refused;
-    command.refusal = "pel: " + why + "; see 'pel --help'";
+    command.refusal = why;
 }
 
 const Option* long_option(std::string_view name) {
@@ -189,7 +194,7 @@ std::string usage() {
     for (const Option& option : options) {
         width = std::max(width, option_column(option).size());
     }
-    std::string text = std::string(usage_head) + "Options:\n";
+    std::string text = std::string(usage_head) + "Options (PEL_OPTIONS may hold some too, taken first):\n";
     const auto add_line = [&](const std::string& column, const char* help) {
         text += column + std::string(width + 2 - column.size(), ' ') + help + "\n";
     };
@@ -218,15 +223,16 @@ void read_code_page_variable(CommandLine& command) {
     }
 }
 
-} // namespace
-
-CommandLine read_command_line(int argc, char** argv) {
-    CommandLine command;
-    command.code_page = 0; // none chosen yet
+// The arguments after the program's name, into `command`. Words from PEL_OPTIONS
+// (`options_only`) must all be options: a file there, or "--", is refused.
+void read_arguments(CommandLine& command, int argc, char** argv, bool options_only) {
     bool options_ended = false;
     for (int at = 1; at < argc && argv[at] != nullptr && command.request == Request::view; ++at) {
         const std::string_view argument = argv[at];
-        if (options_ended || argument == standard_input_argument || !argument.starts_with('-')) {
+        const bool document = options_ended || argument == standard_input_argument || !argument.starts_with('-');
+        if (options_only && (document || argument == "--")) {
+            refuse(command, "'" + shown(argument) + "' is no option");
+        } else if (document) {
             if (command.document == nullptr) {
                 command.document = argv[at];
             }
@@ -238,8 +244,60 @@ CommandLine read_command_line(int argc, char** argv) {
             at = read_short_options(command, at, argc, argv);
         }
     }
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// The words of PEL_OPTIONS as an argument list after a program name, kept
+// for the run: an option's value may point into them, as into the command
+// line's.
+std::shared_ptr<OptionWords> split_option_variable() {
+    auto words = std::make_shared<OptionWords>();
+    const char* variable = std::getenv(option_variable);
+    words->text = variable != nullptr ? variable : "";
+    words->text += '\0';
+    words->arguments.push_back(nullptr);
+    bool in_word = false;
+    for (char& c : words->text) {
+        if (is_blank(c)) {
+            c = '\0';
+        }
+        if (c != '\0' && !in_word) {
+            words->arguments.push_back(&c);
+        }
+        in_word = c != '\0';
+    }
+    words->arguments.push_back(nullptr);
+    return words;
+}
+
+} // namespace
+
+CommandLine read_command_line(int argc, char** argv) {
+    CommandLine command;
+    command.code_page = 0; // none chosen yet
+    command.option_words = split_option_variable();
+    std::vector<char*>& words = command.option_words->arguments;
+    read_arguments(command, static_cast<int>(words.size()) - 1, words.data(), true);
+    // The command line wins: a request of its own, or its refusal, comes
+    // before what PEL_OPTIONS asked for or got refused for.
+    const Request variable_request = command.request;
+    std::string place = command.request == Request::refused ? std::string(" in ") + option_variable : "";
+    command.request = Request::view;
+    read_arguments(command, argc, argv, false);
+    if (command.request == Request::view && variable_request != Request::view) {
+        command.request = variable_request;
+    } else if (command.request != Request::view) {
+        place.clear();
+        if (command.request != Request::refused) {
+            command.refusal.clear();
+        }
+    }
     if (command.code_page == 0) {
         read_code_page_variable(command);
+    }
+    if (command.request == Request::refused) {
+        command.refusal = "pel: " + command.refusal + place + "; see 'pel --help'";
     }
     return command;
 }

@@ -3,7 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+// The words of PEL_OPTIONS, split at blanks, as an argument list.
+struct OptionWords {
+    std::string text;             // the variable's text, a NUL after each word
+    std::vector<char*> arguments; // nullptr for the program's name, the words, nullptr
+};
 
 // What the command line asks for.
 enum class Request { view, help, version, refused };
@@ -13,13 +21,18 @@ struct CommandLine {
     const char* document = nullptr; // the first argument that is no option; nullptr: ask for the name
     std::string refusal;            // why the command line was refused, one line without its end
     int16_t code_page = 437;        // the document's code page: the option's, else PEL_CODEPAGE's, else 437
+    // The words of PEL_OPTIONS, which option values may point into; shared
+    // by every copy, so that those values stay where they are.
+    std::shared_ptr<OptionWords> option_words;
 };
 
 // The document argument that stands for standard input.
 constexpr char standard_input_argument[] = "-";
 
 // Options may come anywhere before "--"; "--" ends them, and a lone "-" is
-// the document, not an option. PEL_CODEPAGE, set and not empty, gives the
+// the document, not an option. PEL_OPTIONS holds options taken before the
+// command line's, split at blanks; the command line wins, and a refusal of
+// one of its words names the variable. PEL_CODEPAGE, set and not empty, gives the
 // code page when no option does.
 CommandLine read_command_line(int argc, char** argv);
 

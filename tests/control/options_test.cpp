@@ -155,6 +155,80 @@ INSTANTIATE_TEST_SUITE_P(
         CodePageCase{"HelpLooksAtNoVariable", {"--help"}, "999", Request::help, 437, ""}),
     [](const ::testing::TestParamInfo<CodePageCase>& c) { return std::string(c.param.name); });
 
+struct OptionVariableCase {
+    const char* name;
+    const char* variable; // PEL_OPTIONS
+    std::vector<std::string> arguments;
+    Request request;
+    int16_t code_page;
+    const char* document;
+    const char* refusal; // without the pointer to the help; "" when not refused
+};
+
+void PrintTo(const OptionVariableCase& c, std::ostream* os) { *os << c.name; }
+
+class OptionVariable : public ::testing::TestWithParam<OptionVariableCase> {};
+
+TEST_P(OptionVariable, Read) {
+    const OptionVariableCase& c = GetParam();
+    ::setenv("PEL_OPTIONS", c.variable, 1);
+    ::setenv("PEL_CODEPAGE", "852", 1);
+    const CommandLine command = read(c.arguments);
+    ::unsetenv("PEL_OPTIONS");
+    ::unsetenv("PEL_CODEPAGE");
+    EXPECT_EQ(command.request, c.request);
+    EXPECT_EQ(command.code_page, c.code_page);
+    EXPECT_STREQ(command.document, c.document);
+    EXPECT_EQ(command.refusal, c.refusal[0] == '\0' ? std::string() : c.refusal + see_help);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BeforeTheCommandLine, OptionVariable,
+    ::testing::Values(
+        OptionVariableCase{"Empty", "", {"a.txt"}, Request::view, 852, "a.txt", ""},
+        OptionVariableCase{"OnlyBlanks", " \t\n ", {"a.txt"}, Request::view, 852, "a.txt", ""},
+        OptionVariableCase{"AnOption", "-c 850", {"a.txt"}, Request::view, 850, "a.txt", ""},
+        OptionVariableCase{"SplitAtAnyBlanks", "\t --codepage \n 866  ", {"a.txt"}, Request::view, 866, "a.txt", ""},
+        OptionVariableCase{"Joined", "--codepage=737", {}, Request::view, 737, nullptr, ""},
+        OptionVariableCase{"TheCommandLineWins", "-c 850", {"-c", "866", "a.txt"}, Request::view, 866, "a.txt", ""},
+        OptionVariableCase{"ARequestOfTheCommandLineWins", "--version", {"--help"}, Request::help, 437, nullptr, ""},
+        OptionVariableCase{"ARequestFromTheVariable", "--version", {"a.txt"}, Request::version, 437, "a.txt", ""},
+        OptionVariableCase{"Unknown",
+                           "-c 850 --frob",
+                           {"a.txt"},
+                           Request::refused,
+                           850,
+                           "a.txt",
+                           "pel: unknown option '--frob' in PEL_OPTIONS"},
+        OptionVariableCase{"ABadValue",
+                           "-c 999",
+                           {"a.txt"},
+                           Request::refused,
+                           437,
+                           "a.txt",
+                           "pel: '999' is no value for -c in PEL_OPTIONS"},
+        OptionVariableCase{"AValueNotTakenFromTheCommandLine",
+                           "-c",
+                           {"850"},
+                           Request::refused,
+                           437,
+                           "850",
+                           "pel: option '-c' needs a value in PEL_OPTIONS"},
+        OptionVariableCase{"NoFileThere",
+                           "a.txt",
+                           {"b.txt"},
+                           Request::refused,
+                           437,
+                           "b.txt",
+                           "pel: 'a.txt' is no option in PEL_OPTIONS"},
+        OptionVariableCase{
+            "NoEndOfOptionsThere", "--", {}, Request::refused, 437, nullptr, "pel: '--' is no option in PEL_OPTIONS"},
+        OptionVariableCase{
+            "TheCommandLineRefusalWins", "--frob", {"-x"}, Request::refused, 437, nullptr, "pel: unknown option '-x'"},
+        OptionVariableCase{
+            "AVersionOfTheCommandLineWinsOverARefusal", "--frob", {"--version"}, Request::version, 437, nullptr, ""}),
+    [](const ::testing::TestParamInfo<OptionVariableCase>& c) { return std::string(c.param.name); });
+
 TEST(CommandLine, ARefusalPointsToTheHelp) {
     for (const char* argument : {"--frobnicate", "-x", "--help=1"}) {
         const CommandLine command = read({argument});

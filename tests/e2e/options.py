@@ -3,6 +3,7 @@ exit status and the stream its text goes to; the usage and the version on
 the terminal, which they leave as it was; and "--", after which an option's
 name is a file's."""
 
+import os
 import re
 import subprocess
 from pathlib import Path
@@ -14,10 +15,14 @@ SOURCE = Path(__file__).resolve().parents[2]
 VERSION = re.search(r"project\(pel VERSION ([0-9.]+)", (SOURCE / "CMakeLists.txt").read_text()).group(1)
 
 
-def run(pel, args, cwd, stdout=subprocess.PIPE):
-    """pel in a session of its own, so that it has no terminal to open."""
+def run(pel, args, cwd, stdout=subprocess.PIPE, options=None):
+    """pel in a session of its own, so that it has no terminal to open;
+    `options` is PEL_OPTIONS, unset when None."""
+    env = {key: value for key, value in os.environ.items() if key != "PEL_OPTIONS"}
+    if options is not None:
+        env["PEL_OPTIONS"] = options
     return subprocess.run([str(pel), *args], cwd=cwd, stdin=subprocess.DEVNULL, stdout=stdout,
-                          stderr=subprocess.PIPE, start_new_session=True, timeout=30)
+                          stderr=subprocess.PIPE, start_new_session=True, timeout=30, env=env)
 
 
 def one_line_naming(text, name):
@@ -49,9 +54,25 @@ with Suite() as suite:
         (["-"], 1, b"", no_terminal),
         ([], 1, b"", no_terminal),
     ]
-    for args, status, out, err in cases:
-        with suite.case(f"pel {' '.join(map(repr, args))} without a terminal: status {status}"):
-            result = run(suite.pel, args, folder)
+    def from_variable(name):
+        return lambda err: one_line_naming(err, name) and b" in PEL_OPTIONS;" in err
+
+    # The same with PEL_OPTIONS: its options come first, and the command
+    # line wins.
+    variable_cases = [
+        ("--version", ["notes.txt"], 0, f"pel {VERSION}\n".encode(), b""),
+        ("--version", ["--help"], 0, usage, b""),
+        ("  -c\t850  ", ["notes.txt"], 1, b"", no_terminal),
+        ("-c 999", ["notes.txt"], 2, b"", lambda err: one_line_naming(err, "999") and b" in PEL_OPTIONS;" in err),
+        ("--frobnicate", ["notes.txt"], 2, b"", from_variable("--frobnicate")),
+        ("notes.txt", [], 2, b"", from_variable("notes.txt")),
+        ("--frobnicate", ["-x"], 2, b"", lambda err: one_line_naming(err, "-x") and b"PEL_OPTIONS" not in err),
+    ]
+    cases = [(None, *case) for case in cases] + variable_cases
+    for options, args, status, out, err in cases:
+        variable = f"PEL_OPTIONS={options!r} " if options is not None else ""
+        with suite.case(f"{variable}pel {' '.join(map(repr, args))} without a terminal: status {status}"):
+            result = run(suite.pel, args, folder, options=options)
             problems = []
             if result.returncode != status:
                 problems.append(f"exit status {result.returncode}")
@@ -65,7 +86,7 @@ with Suite() as suite:
         text = usage.decode()
         missing = [fact for fact in ("--help", "-h,", "--version", "  --  ", "FILE -", "F1", "F5", "Esc",
                                      "pelset.up", "/pelset.up", "NO_COLOR", "man pel", "-c, --codepage N",
-                                     "PEL_CODEPAGE", "Code pages: 437 737 775 850 852 855 857 860 861 862 863 865 866 869")
+                                     "PEL_CODEPAGE", "PEL_OPTIONS", "Code pages: 437 737 775 850 852 855 857 860 861 862 863 865 866 869")
                    if fact not in text]
         widest = max(len(line) for line in text.splitlines())
         if missing or widest > 80:
