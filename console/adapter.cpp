@@ -1,7 +1,7 @@
 // Classifying the display adapter from the answers of the video BIOS, and
 // choosing between blinking and bright backgrounds.
 #include "console/console.h"
-#include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 #include "platform/pc/video_bios.h"
 
 int16_t detect_adapter() {

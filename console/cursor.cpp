@@ -1,6 +1,6 @@
 // Cursor position and shape through the video BIOS, on display page 0.
 #include "console/console.h"
-#include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 #include "platform/pc/video_bios.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Clearing, scrolling and repeated characters through the video BIOS.
 #include "console/console.h"
-#include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 #include "platform/pc/video_bios.h"
 
 namespace {

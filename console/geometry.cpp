@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "platform/pc/bios_data_area.h"
 #include "platform/pc/pc.h"
 
 void get_screen_geometry(int16_t& video_mode, int16_t& last_row, int16_t& columns) {

@@ -2,7 +2,7 @@
 // the wait for a command, which a new screen size also ends.
 #include "console/console.h"
 #include "platform/pc/keyboard_bios.h"
-#include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 
 int16_t read_key() {
     Regs r{.ax = 0x0000};

@@ -9,7 +9,6 @@
 #include "console/console.h"
 #include "console/decimal_reader.h"
 #include "platform/pc/dos_console.h"
-#include "platform/pc/pc.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 #include "platform/pc/video_bios.h"
+#include "platform/pc/video_memory.h"
 
 namespace {
 

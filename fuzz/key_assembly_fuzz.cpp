@@ -28,6 +28,7 @@
 #include "platform/pc/code_pages.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 #include "platform/pc/typed_characters.h"
 #include "platform/terminal/key_assembly.h"
 #include "platform/terminal/keys.h"

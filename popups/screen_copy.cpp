@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 #include "popups/popups.h"
 
 namespace {

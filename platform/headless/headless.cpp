@@ -6,6 +6,8 @@
 
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 
 void HeadlessPresenter::wait_for_key(bool line_input) {
     ++waits;

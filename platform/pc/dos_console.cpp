@@ -11,7 +11,9 @@
 
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
+#include "platform/pc/registers.h"
 #include "platform/pc/video_bios.h"
+#include "platform/pc/video_memory.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
+#include "platform/pc/registers.h"
 
 namespace {
 

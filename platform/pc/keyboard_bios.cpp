@@ -5,6 +5,7 @@
 
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
+#include "platform/pc/registers.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 // geometry as the machine drives it, and stores into text video memory that
 // never reach past the screen.
 #include "platform/pc/pc.h"
+#include "platform/pc/bios_data_area.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -16,30 +16,7 @@
 #include <vector>
 
 #include "platform/pc/code_pages.h"
-
-// The four general registers as the video and keyboard BIOS see them.
-struct Regs {
-    uint16_t ax = 0;
-    uint16_t bx = 0;
-    uint16_t cx = 0;
-    uint16_t dx = 0;
-};
-
-inline uint8_t high(uint16_t r) { return static_cast<uint8_t>(r >> 8); }
-inline uint8_t low(uint16_t r) { return static_cast<uint8_t>(r & 0xFF); }
-inline uint16_t word(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>((hi << 8) | lo); }
-
-// BIOS data area offsets inside segment 0040h.
-constexpr uint16_t bda_segment = 0x0040;
-constexpr uint16_t bda_video_mode = 0x49;
-constexpr uint16_t bda_columns = 0x4A;         // a word
-constexpr uint16_t bda_cursor_position = 0x50; // column, then row, for page 0
-constexpr uint16_t bda_cursor_shape = 0x60;    // end line, then start line
-constexpr uint16_t bda_last_row = 0x84;
-
-constexpr uint16_t colour_video_segment = 0xB800;
-constexpr uint16_t mono_video_segment = 0xB000;
-constexpr uint16_t cga_mode_control_port = 0x3D8;
+#include "platform/pc/registers.h"
 
 // One service call as the machine saw it, for tests that check what the
 // program asked of the BIOS.
@@ -131,34 +108,6 @@ uint8_t peek8(uint16_t segment, uint16_t offset);
 uint16_t peek16(uint16_t segment, uint16_t offset);
 void poke8(uint16_t segment, uint16_t offset, uint8_t value);
 void poke16(uint16_t segment, uint16_t offset, uint16_t value);
-
-// What the screen is: its rows and columns as the machine drives them, and
-// the cells of display page 0 (character in the low byte, attribute in the
-// high byte). A store outside the screen is dropped: video memory beyond the
-// last cell is never shown, and never written. The screen never reaches past
-// the one 64 KB segment of video memory; rows beyond it do not exist.
-int screen_rows();
-int screen_columns();
-uint16_t screen_segment();
-// The cursor of display page 0 as the BIOS data area keeps it, and whether
-// its shape hides it (bit 5 of the start line).
-int cursor_row();
-int cursor_column();
-bool cursor_hidden();
-uint16_t video_cell(int row, int column);
-void store_video_word(uint16_t segment, uint16_t offset, uint16_t value);
-// `count` characters of `text` in one attribute from `offset` on, as that
-// many direct stores: the geometry is worked out once for the whole text.
-void store_video_text(uint16_t segment, uint16_t offset, uint8_t attribute, const char* text, int count);
-// Runs of cells of the screen for the video BIOS, by their index in reading
-// order (row * columns + column): a row's cells lie side by side, so a
-// scroll moves a row with one copy. Cells past the screen are dropped.
-void bios_fill_video_cells(int first, int count, uint16_t cell);
-void bios_move_video_cells(int to, int from, int count);
-// Whole-screen copies between video memory and a buffer, one block each;
-// the count is clamped to the screen.
-void copy_from_video(uint16_t segment, uint8_t* destination, int count);
-void copy_to_video(uint16_t segment, const uint8_t* source, int count);
 
 // The display has changed size: its presenter offers the new size, which
 // the machine keeps (the last offer wins) until the program takes it.

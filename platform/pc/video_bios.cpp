@@ -6,8 +6,11 @@
 
 #include <algorithm>
 
+#include "platform/pc/bios_data_area.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 
 namespace {
 

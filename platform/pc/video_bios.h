@@ -7,7 +7,7 @@
 // display combination. Any other function does nothing.
 #pragma once
 
-#include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 
 // Runs the service `regs` asks for, noted in the machine's log when it keeps one.
 void int10(Regs& regs);

@@ -11,6 +11,7 @@
 
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 #include "platform/terminal/presenter.h"
 
 // A colour pair is made the first time a cell needs it: a page uses a few

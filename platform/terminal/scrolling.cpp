@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 #include "platform/terminal/presenter.h"
 
 // Curses sets the whole screen as scroll region when it takes the terminal.

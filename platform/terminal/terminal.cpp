@@ -21,6 +21,7 @@
 
 #include "platform/pc/code_pages.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/signals.h"
 

@@ -8,6 +8,7 @@
 #include "control/frame.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 
 namespace {
 

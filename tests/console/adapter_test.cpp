@@ -12,8 +12,10 @@
 #include "control/command_loop.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_displays.h"
+#include "platform/pc/bios_data_area.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 #include "tests/support/session.h"
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "console/console.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 #include "tests/support/session.h"
 
 namespace {

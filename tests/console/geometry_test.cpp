@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "platform/pc/bios_data_area.h"
 #include "platform/pc/pc.h"
 #include "tests/support/session.h"
 

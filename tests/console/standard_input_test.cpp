@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 #include "tests/support/session.h"
 
 namespace {

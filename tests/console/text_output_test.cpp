@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 #include "tests/support/session.h"
 
 namespace {

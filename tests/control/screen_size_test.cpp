@@ -16,6 +16,7 @@
 #include "document/line_table.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 #include "popups/popups.h"
 #include "search/search_state.h"
 #include "tests/support/expected_screen.h"

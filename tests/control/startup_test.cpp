@@ -18,8 +18,11 @@
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/bios_data_area.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 #include "tests/support/session.h"
 #include "viewport/view_state.h"
 

@@ -23,6 +23,8 @@
 #include "platform/headless/headless_displays.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 #include "tests/support/session.h"
 #include "tests/support/watching_presenter.h"
 

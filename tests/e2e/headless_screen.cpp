@@ -32,10 +32,13 @@
 #include "control/options.h"
 #include "control/startup.h"
 #include "document/loader.h"
+#include "platform/pc/bios_data_area.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/dos_console.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 
 namespace {
 

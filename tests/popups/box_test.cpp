@@ -9,7 +9,9 @@
 
 #include "console/display.h"
 #include "platform/headless/headless_displays.h"
+#include "platform/pc/bios_data_area.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 #include "popups/popups.h"
 #include "tests/support/session.h"
 

@@ -10,6 +10,7 @@
 #include "control/command_loop.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/bios_data_area.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "popups/popups.h"

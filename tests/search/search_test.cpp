@@ -12,6 +12,8 @@
 #include "platform/headless/headless.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 #include "search/search.h"
 #include "search/search_state.h"
 #include "tests/support/expected_screen.h"

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "platform/headless/headless.h"
 #include "platform/pc/dos_files.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 
 namespace {
 

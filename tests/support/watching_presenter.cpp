@@ -1,6 +1,7 @@
 // The watching presenter: its script and what it saw.
 #include "tests/support/watching_presenter.h"
 
+#include "platform/pc/bios_data_area.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
 #include "tests/support/session.h"

@@ -12,7 +12,7 @@
 
 #include "console/display.h"
 #include "document/line_table.h"
-#include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 #include "search/search_state.h"
 #include "tests/support/session.h"
 #include "viewport/view_state.h"

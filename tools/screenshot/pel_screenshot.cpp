@@ -20,6 +20,8 @@
 #include "platform/pc/code_pages.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
+#include "platform/pc/video_memory.h"
 
 namespace {
 

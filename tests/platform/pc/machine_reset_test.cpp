@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pc/bios_data_area.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/registers.h"
 #include "platform/pc/video_bios.h"
+#include "platform/pc/video_memory.h"
 
 namespace {
 

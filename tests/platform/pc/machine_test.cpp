@@ -13,6 +13,7 @@
 #include "platform/pc/dos_console.h"
 #include "platform/pc/keyboard_bios.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/video_memory.h"
 #include "tests/support/session.h"
 
 namespace {
