@@ -21,6 +21,7 @@
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/registers.h"
+#include "platform/pc/vga_palette.h"
 #include "platform/pc/video_memory.h"
 
 namespace {
@@ -34,10 +35,13 @@ constexpr int font_size = 15;
 // A black border around the screen, as the tube has.
 constexpr int margin = 9;
 
-// The sixteen colours as a VGA shows them.
-constexpr const char* palette[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa",
-                                     "#aa5500", "#aaaaaa", "#555555", "#5555ff", "#55ff55", "#55ffff",
-                                     "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+// A PC colour as SVG writes it, "#aa5500".
+std::string hex(int colour) {
+    const Rgb rgb = vga_palette[colour];
+    char written[8];
+    std::snprintf(written, sizeof written, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
+    return written;
+}
 
 int foreground(uint16_t cell) { return high(cell) & 0x0F; }
 
@@ -73,7 +77,7 @@ void write_backgrounds(std::ostream& out, int row) {
             const int colour = background(video_cell(row, start));
             if (colour != 0) {
                 out << "<rect x=\"" << start * cell_width << "\" y=\"" << row * cell_height << "\" width=\""
-                    << (column - start) * cell_width << "\" height=\"" << cell_height << "\" fill=\"" << palette[colour]
+                    << (column - start) * cell_width << "\" height=\"" << cell_height << "\" fill=\"" << hex(colour)
                     << "\"/>\n";
             }
             start = column;
@@ -99,7 +103,7 @@ void write_glyphs(std::ostream& out, int row) {
             xs << (xs.tellp() > 0 ? " " : "") << column * cell_width;
             put_utf8(glyphs, code_page_glyph(*pc.code_page, low(video_cell(row, column))));
         }
-        out << "<text x=\"" << xs.str() << "\" y=\"" << row * cell_height + baseline << "\" fill=\"" << palette[colour]
+        out << "<text x=\"" << xs.str() << "\" y=\"" << row * cell_height + baseline << "\" fill=\"" << hex(colour)
             << "\">" << glyphs.str() << "</text>\n";
     }
 }
@@ -112,7 +116,7 @@ void write_svg(std::ostream& out) {
         << "\" font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" font-size=\"" << font_size << "\">\n"
         << "<title>pel showing its sample document</title>\n"
         << "<rect x=\"" << -margin << "\" y=\"" << -margin << "\" width=\"" << width << "\" height=\"" << height
-        << "\" fill=\"" << palette[0] << "\"/>\n";
+        << "\" fill=\"" << hex(0) << "\"/>\n";
     for (int row = 0; row < screen_rows(); ++row) {
         write_backgrounds(out, row);
     }

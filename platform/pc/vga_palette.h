@@ -1,0 +1,36 @@
+// The sixteen colours of the PC's text screen as a VGA shows them, the one
+// table every picture of the screen takes its colours from: the terminal's
+// direct colours, the README's screenshot and the web page (whose copy is
+// held against this one by a test).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct Rgb {
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// Indexed by the PC's colour number: blue, green, red and bright from bit 0
+// up. Colour 6 is brown, not dark yellow: the VGA halves its green.
+constexpr std::array<Rgb, 16> vga_palette = {{
+    {0x00, 0x00, 0x00}, // 0 black
+    {0x00, 0x00, 0xAA}, // 1 blue
+    {0x00, 0xAA, 0x00}, // 2 green
+    {0x00, 0xAA, 0xAA}, // 3 cyan
+    {0xAA, 0x00, 0x00}, // 4 red
+    {0xAA, 0x00, 0xAA}, // 5 magenta
+    {0xAA, 0x55, 0x00}, // 6 brown
+    {0xAA, 0xAA, 0xAA}, // 7 light grey
+    {0x55, 0x55, 0x55}, // 8 dark grey
+    {0x55, 0x55, 0xFF}, // 9 light blue
+    {0x55, 0xFF, 0x55}, // 10 light green
+    {0x55, 0xFF, 0xFF}, // 11 light cyan
+    {0xFF, 0x55, 0x55}, // 12 light red
+    {0xFF, 0x55, 0xFF}, // 13 light magenta
+    {0xFF, 0xFF, 0x55}, // 14 yellow
+    {0xFF, 0xFF, 0xFF}, // 15 white
+}};
