@@ -22,6 +22,7 @@ struct ScreenInfo {
     int16_t screen_bytes = 0;        // the bytes of a whole screen of cells, as saved and restored
     uint8_t* save_area = nullptr;    // where the screen is saved: `screen_copy`
     int16_t code_page = 437;         // the code page the document is shown in; named on the title row unless 437
+    bool utf8 = false;               // the document and its name are read as UTF-8 and shown in the code page
 };
 
 // The six colours, as attributes; the settings file may choose others.

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     screen.code_page = command.code_page;
+    screen.utf8 = command.utf8;
     const int status = view_document(command.document);
     terminal_finish();
     return status;

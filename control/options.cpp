@@ -59,14 +59,19 @@ constexpr Option options[] = {
     // The code page the document is shown in.
     {"codepage", 'c', "N", "show FILE in the PC's code page N (PEL_CODEPAGE's, else 437)",
      [](CommandLine& command, const char* value) { return read_code_page(value, command.code_page); }},
+    // The document's characters as UTF-8, each shown as the code page's.
+    {"utf8", 'u', nullptr, "read FILE and its name as UTF-8, each character one cell",
+     [](CommandLine& command, const char*) {
+         command.utf8 = true;
+         return true;
+     }},
 };
 
 constexpr char version_line[] = "pel " PEL_VERSION "\n";
 
 constexpr char usage_head[] = "Usage: pel [OPTION]... [FILE]\n"
                               "Shows FILE on the whole terminal, in the PC's characters and colours.\n"
-                              "With FILE -, the document is standard input; without FILE, pel asks for\n"
-                              "its name.\n"
+                              "With FILE -, the document is standard input; without FILE, pel asks for one.\n"
                               "\n";
 
 constexpr char usage_tail[] = "\n"

@@ -17,6 +17,8 @@
 #include "control/settings.h"
 #include "document/line_table.h"
 #include "document/loader.h"
+#include "document/utf8_decoder.h"
+#include "platform/pc/code_pages.h"
 #include "platform/pc/dos_files.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
@@ -63,10 +65,12 @@ void fix_video_constants() {
 constexpr char standard_input_title[] = "(standard input)";
 
 // `file_name` keeps as much of the name as the title shows; the whole name
-// opens the document.
+// opens the document. A UTF-8 name is kept in the code page's cells.
 void keep_name(const std::string& name) {
-    const std::size_t kept = std::min(name.size(), file_name.size() - 1);
-    std::memcpy(file_name.data(), name.data(), kept);
+    const CodePage* code_page = find_code_page(screen.code_page);
+    const std::string shown = screen.utf8 && code_page != nullptr ? utf8_to_code_page(name, *code_page) : name;
+    const std::size_t kept = std::min(shown.size(), file_name.size() - 1);
+    std::memcpy(file_name.data(), shown.data(), kept);
     file_name[kept] = '\0';
 }
 
@@ -170,5 +174,6 @@ int pel_main(int argc, char** argv) {
         return answer_command_line(command);
     }
     screen.code_page = command.code_page;
+    screen.utf8 = command.utf8;
     return view_document(command.document);
 }

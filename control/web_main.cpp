@@ -14,10 +14,11 @@
 #include "platform/web/keys.h"
 #include "platform/web/presenter.h"
 
-int pel_web_run(int columns, int rows, int code_page, const char* name) {
+int pel_web_run(int columns, int rows, int code_page, int utf8, const char* name) {
     const std::string given = name == nullptr ? "" : name;
     reset_program_state();
     screen.code_page = static_cast<int16_t>(code_page);
+    screen.utf8 = utf8 != 0;
     web_presenter().start(columns, rows, !given.empty());
     // A document named "-" is a file here, not standard input.
     const std::string document = given == "-" ? "./-" : given;

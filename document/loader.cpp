@@ -11,6 +11,8 @@
 #include "console/display.h"
 #include "document/line_assembly.h"
 #include "document/too_big_notice.h"
+#include "document/utf8_decoder.h"
+#include "platform/pc/code_pages.h"
 #include "platform/pc/dos_files.h"
 
 Loader loader;
@@ -85,8 +87,51 @@ void show_progress() {
     set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(kept)));
 }
 
+constexpr std::array<uint8_t, 3> byte_order_mark = {0xEF, 0xBB, 0xBF};
+
+// Whether the `count` bytes at `bytes` are all or the start of a byte-order
+// mark.
+bool begins_byte_order_mark(const uint8_t* bytes, std::size_t count) {
+    return std::equal(bytes, bytes + std::min(count, byte_order_mark.size()), byte_order_mark.begin());
+}
+
+void start_decoding() {
+    loader.decoding = true;
+    const CodePage* code_page = find_code_page(screen.code_page);
+    prepare_decoding(code_page != nullptr ? *code_page : *find_code_page(default_code_page));
+}
+
+// Decoded cells go through the line assembly's rules as bytes would, until
+// the notice stops loading.
+void take_cells(const uint8_t* cells, std::size_t count) {
+    if (loader.load_stopped == 0) {
+        take_bytes(cells, count);
+    }
+}
+
+// The document's end for a decoded document: what the decoder held back,
+// then the line it leaves unended.
+void finish_decoding() {
+    finish_utf8(loader.decoder, take_cells);
+    if (loader.load_stopped == 0) {
+        finish_unended_line();
+    }
+}
+
+// The chunk's bytes through the decoder: a chunk that holds the document's
+// last byte ends it.
+void decode_chunk(const uint8_t* bytes, uint64_t count, bool holds_last_byte) {
+    decode_utf8(loader.decoder, bytes, static_cast<std::size_t>(count), take_cells);
+    loader.bytes_taken += count;
+    if (holds_last_byte && loader.load_stopped == 0) {
+        loader.end_of_data = 1;
+        finish_decoding();
+    }
+}
+
 // The bytes of a chunk that belong to the document: all of them, or those
-// up to its size, the last of which completes the line.
+// up to its size, the last of which completes the line. A byte-order mark
+// at the start is dropped, and the document is then decoded as UTF-8.
 void examine_chunk(int delivered) {
     auto count = static_cast<uint64_t>(delivered);
     bool holds_last_byte = false;
@@ -95,6 +140,20 @@ void examine_chunk(int delivered) {
         holds_last_byte = true;
     }
     const uint8_t* bytes = loader.read_buffer.data();
+    if (loader.bytes_taken == 0 && count >= byte_order_mark.size() && begins_byte_order_mark(bytes, count)) {
+        start_decoding();
+        loader.bytes_taken = byte_order_mark.size();
+        bytes += byte_order_mark.size();
+        count -= byte_order_mark.size();
+        if (count == 0 && holds_last_byte) {
+            loader.end_of_data = 1;
+            return;
+        }
+    }
+    if (loader.decoding) {
+        decode_chunk(bytes, count, holds_last_byte);
+        return;
+    }
     const auto before_last = static_cast<std::size_t>(holds_last_byte ? count - 1 : count);
     take_bytes(bytes, before_last);
     loader.bytes_taken += before_last;
@@ -103,6 +162,23 @@ void examine_chunk(int delivered) {
         loader.end_of_data = 1;
         take_last_byte(bytes[before_last]);
     }
+}
+
+// Reads the next chunk into `read_buffer`. The first one is read on while
+// it is shorter than a byte-order mark and begins as one, so that a pipe
+// that gives a byte at a time has its mark found too.
+int read_chunk(int handle) {
+    uint8_t* const buffer = loader.read_buffer.data();
+    int n = dos_read(handle, buffer, chunk_size);
+    while (loader.bytes_read == 0 && n > 0 && static_cast<std::size_t>(n) < byte_order_mark.size() &&
+           begins_byte_order_mark(buffer, static_cast<std::size_t>(n))) {
+        const int more = dos_read(handle, buffer + n, chunk_size - n);
+        if (more <= 0) {
+            break;
+        }
+        n += more;
+    }
+    return n;
 }
 
 } // namespace
@@ -127,15 +203,23 @@ void load_document(int handle) {
     loader.read_total = loader.file_length + 1;
     loader.bytes_taken = 0;
     loader.progress_shown.fill('\0');
+    loader.decoder = Utf8Decoder{};
+    if (screen.utf8) {
+        start_decoding();
+    }
     scroll_window(2, 0, static_cast<int16_t>(screen.last_row - 1), static_cast<int16_t>(screen.columns - 1), 0,
                   scroll_up, colours.text_attr);
 
     // Once the last byte has been examined nothing more is read, so that a
     // file that grows meanwhile cannot add bytes past its end.
     while (loader.load_stopped == 0 && loader.end_of_data == 0) {
-        const int n = dos_read(handle, loader.read_buffer.data(), chunk_size);
+        const int n = read_chunk(handle);
         if (n <= 0) {
-            finish_unended_line();
+            if (loader.decoding) {
+                finish_decoding();
+            } else {
+                finish_unended_line();
+            }
             break;
         }
         loader.bytes_read += static_cast<uint64_t>(n);

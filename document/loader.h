@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "document/utf8_decoder.h"
+
 constexpr int chunk_size = 10000; // the bytes one read asks for
 constexpr int tab_fill = 2;       // the cells a TAB becomes
 // The 32 characters between the program's name and the byte counts of the
@@ -31,6 +33,10 @@ struct Loader {
     // The progress line as last written on the status row, which nothing
     // else writes to while loading.
     std::array<char, 80> progress_shown{};
+    // Whether the bytes are read as UTF-8: asked for, or the document
+    // starts with a byte-order mark.
+    bool decoding = false;
+    Utf8Decoder decoder; // what decoding keeps from one chunk to the next
 };
 
 extern Loader loader; // the one loader, for the whole run

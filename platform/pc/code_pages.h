@@ -1,7 +1,8 @@
 // The PC's code pages: which character each byte is in each of them, the
 // way back from a typed character to its byte, and a plain ASCII stand-in
 // for each byte on terminals whose locale cannot show the characters. One
-// table a code page serves both the screen and the keyboard.
+// table a code page serves both the screen and the keyboard, and the
+// reading of UTF-8 documents.
 #pragma once
 
 #include <array>
@@ -10,11 +11,17 @@
 #include <span>
 #include <string_view>
 
+struct CharacterByte {
+    char32_t character; // a character from 80h up
+    uint8_t byte;       // the code page's byte for it, the lowest when it has two
+};
+
 struct CodePage {
     int number;                           // 437, 850, ...
     std::string_view name;                // what it was made for: "Russian", "Western European", ...
     std::array<char32_t, 256> characters; // each byte's character; 0 to 31 and 127 are the PC's pictures
     std::string_view ascii_stand_ins;     // one printable ASCII character a byte
+    std::span<const CharacterByte> bytes; // the way back from bytes 128 to 255, by character
 };
 
 constexpr int default_code_page = 437;

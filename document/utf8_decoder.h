@@ -1,0 +1,48 @@
+// Reading bytes as UTF-8 into the code page's bytes, one byte a cell, so
+// that the line table, drawing and search see a document in the code page
+// whatever it was written in. A character the code page lacks becomes the
+// nearest it has, or "?" (platform/pc/code_page_cells.h); a byte that is
+// not UTF-8 is taken as the code page's own byte, as without decoding; an
+// overstrike (a character, a backspace and a character, as text
+// formatters write bold and underline) becomes the character written last.
+//
+// The bytes may come in pieces of any size: the decoder keeps what a
+// piece's end cut off. Its state is empty after each LF, so that decoding
+// from a line's first byte with a fresh decoder gives that line's cells.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/pc/code_pages.h"
+
+// Where the cells go, a piece at a time: the line assembly while loading.
+using CellSink = std::function<void(const uint8_t* cells, std::size_t count)>;
+
+struct Utf8Decoder {
+    std::array<uint8_t, 4> sequence{}; // the bytes so far of a character the last piece cut off
+    int sequence_length = 0;           // how many of them there are
+    int sequence_needs = 0;            // the bytes its first byte says it has
+    // The cell written last is held back until the next character, as a
+    // combining mark or a backspace after it may still change it.
+    int held_cell = -1;               // its byte, -1 for none
+    char32_t held_character = 0;      // its character, which a mark may compose with; 0 for a byte taken as it is
+    bool overstruck = false;          // a backspace followed it: the next cell takes its place
+    std::array<uint8_t, 256> cells{}; // cells not yet given to the sink
+    std::size_t cell_count = 0;       // how many of them there are
+};
+
+// Makes `code_page` the one characters are decoded into.
+void prepare_decoding(const CodePage& code_page);
+
+// Decodes `count` bytes; every cell they complete goes to `take`.
+void decode_utf8(Utf8Decoder& decoder, const uint8_t* bytes, std::size_t count, const CellSink& take);
+// The bytes have ended: what was held back or cut off goes to `take`.
+void finish_utf8(Utf8Decoder& decoder, const CellSink& take);
+
+// A whole text, such as a file name, in the cells of `code_page`.
+std::string utf8_to_code_page(std::string_view text, const CodePage& code_page);
