@@ -16,7 +16,6 @@
 #include "control/startup.h"
 #include "document/line_table.h"
 #include "platform/headless/headless.h"
-#include "platform/pc/pc.h"
 #include "popups/popups.h"
 #include "search/search.h"
 #include "search/search_state.h"
@@ -71,7 +70,6 @@ void failed_next_over_full_table(benchmark::State& state) {
     search.search_active = 1;
     while (state.KeepRunning()) {
         find_next(); // the notice takes the Esc the headless keyboard gives
-        pc.bios_calls.clear();
     }
 }
 
@@ -79,7 +77,6 @@ void not_found_notice(benchmark::State& state) {
     open_on_headless_machine(full_table_of_words(), 80, 25);
     while (state.KeepRunning()) {
         report_not_found();
-        pc.bios_calls.clear();
     }
 }
 
@@ -95,7 +92,6 @@ void highlight_full_page(benchmark::State& state) {
     search.search_active = 1;
     while (state.KeepRunning()) {
         highlight_page();
-        pc.bios_calls.clear();
     }
     state.counters["occurrences"] = static_cast<double>((view.bottom_line - view.top_line + 1) * 130);
 }

@@ -75,7 +75,7 @@ void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows, int rows) {
     pc.code_page = find_code_page(default_code_page);
     pc.stdin_is_console = false;
     pc.typed_line_rest.clear();
-    pc.keeps_log = true;
+    pc.keeps_log = false;
     pc.bios_calls.clear();
     pc.port_writes.clear();
     pc.direct_video_stores = 0;
@@ -154,12 +154,16 @@ uint16_t video_cell(int row, int column) {
 }
 
 void store_video_word(uint16_t segment, uint16_t offset, uint16_t value) {
-    ++pc.direct_video_stores;
+    if (pc.keeps_log) {
+        ++pc.direct_video_stores;
+    }
     put_video_word(segment, offset, value);
 }
 
 void store_video_text(uint16_t segment, uint16_t offset, uint8_t attribute, const char* text, int count) {
-    pc.direct_video_stores += std::max(count, 0);
+    if (pc.keeps_log) {
+        pc.direct_video_stores += std::max(count, 0);
+    }
     if (segment != screen_segment() || offset % 2 != 0) {
         return;
     }

@@ -82,14 +82,15 @@ struct Pc {
     // taken: a line longer than the buffer of one read waits for the next.
     std::string typed_line_rest;
 
-    // The log of BIOS calls and port writes, for tests to read. The terminal
-    // has no reader for it, and over a session it would only grow.
-    bool keeps_log = true;
+    // The log of BIOS calls, port writes and direct stores, for tests to
+    // read. Off unless a test turns it on: a presenter has no reader for
+    // it, and over a session it would only grow.
+    bool keeps_log = false;
     std::vector<BiosCall> bios_calls;
     std::vector<std::pair<uint16_t, uint8_t>> port_writes;
     // Words stored into video memory other than by the video BIOS (the
     // direct text path, DOS echoing a typed line), counted whether or not
-    // they landed on the screen: on a CGA this stays 0.
+    // they landed on the screen: on a CGA this stays 0. Part of the log.
     int direct_video_stores = 0;
 };
 
@@ -98,7 +99,7 @@ extern Pc pc;
 // Makes the machine new: memory cleared, the given text mode and geometry in
 // the BIOS data area, the screen blank in attribute 07h, the cursor at (0, 0)
 // with the usual underline shape, code page 437, nothing typed, nothing
-// recorded.
+// recorded and the log off.
 // `bda_rows` is what the BIOS keeps at 0040:0084h: rows - 1, or 0 on
 // adapters whose BIOS does not keep it. `rows` is the screen's own count;
 // 0 takes it from `bda_rows` (25 for a byte of 0).

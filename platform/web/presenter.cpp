@@ -33,7 +33,6 @@ EM_ASYNC_JS(void, wait_for_page, (), { await new Promise(function(resolve) { Mod
 void WebPresenter::start(int columns, int rows, bool named) {
     pc_reset(3, columns, static_cast<uint8_t>(std::clamp(rows - 1, 0, 255)));
     pc.stdin_is_console = true;
-    pc.keeps_log = false;
     *this = WebPresenter{};
     named_ = named;
     last_present_ = Clock::now();

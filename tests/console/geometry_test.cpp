@@ -39,6 +39,7 @@ TEST(ScreenGeometry, ComesFromTheBiosDataAreaWithoutAServiceCall) {
         SCOPED_TRACE(c.name);
         fresh_session();
         pc_reset(c.video_mode, c.columns, c.row_byte);
+        pc.keeps_log = true;
         set_cursor(3, 7);
         pc.bios_calls.clear();
 

@@ -35,6 +35,8 @@ std::filesystem::path scratch_folder() {
 void fresh_session(int columns, int rows, uint8_t video_mode) {
     reset_program_state();
     headless_start(columns, rows, video_mode);
+    // The machine's log of calls, which the tests read.
+    pc.keeps_log = true;
     // No settings file from the machine's root leaks into a test.
     settings_root_path = (scratch_folder() / "no-root-settings").string();
 }

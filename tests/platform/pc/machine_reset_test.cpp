@@ -35,11 +35,10 @@ TEST(MachineReset, LeavesOnlyTheFreshMachinesOwnBytes) {
     }
 }
 
-// The terminal turns the log off, since nothing reads it there; the machine
-// still does what each call asks, and a reset turns the log back on.
-TEST(MachineReset, TheLogOfCallsIsKeptUnlessTurnedOff) {
+// The log is kept only once a test turns it on; the machine does what each
+// call asks either way, and a reset turns the log off again.
+TEST(MachineReset, TheLogOfCallsIsKeptOnlyWhenTurnedOn) {
     pc_reset(3, 80, 24);
-    pc.keeps_log = false;
     Regs place{.ax = 0x0200, .bx = 0, .cx = 0, .dx = 0x0305};
     int10(place);
     port_out(0x3D8, 0x29);
@@ -47,12 +46,16 @@ TEST(MachineReset, TheLogOfCallsIsKeptUnlessTurnedOff) {
     EXPECT_TRUE(pc.port_writes.empty());
     EXPECT_EQ(peek16(bda_segment, bda_cursor_position), 0x0305);
 
-    pc_reset(3, 80, 24);
-    EXPECT_TRUE(pc.keeps_log);
+    pc.keeps_log = true;
     int10(place);
     port_out(0x3D8, 0x29);
     EXPECT_EQ(pc.bios_calls.size(), 1u);
     EXPECT_EQ(pc.port_writes.size(), 1u);
+
+    pc_reset(3, 80, 24);
+    EXPECT_FALSE(pc.keeps_log);
+    EXPECT_TRUE(pc.bios_calls.empty());
+    EXPECT_TRUE(pc.port_writes.empty());
 }
 
 } // namespace
