@@ -140,7 +140,8 @@ void examine_chunk(int delivered) {
         holds_last_byte = true;
     }
     const uint8_t* bytes = loader.read_buffer.data();
-    if (loader.bytes_taken == 0 && count >= byte_order_mark.size() && begins_byte_order_mark(bytes, count)) {
+    if (loader.bytes_taken == 0 && count >= byte_order_mark.size() &&
+        begins_byte_order_mark(bytes, static_cast<std::size_t>(count))) {
         start_decoding();
         loader.bytes_taken = byte_order_mark.size();
         bytes += byte_order_mark.size();
