@@ -10,7 +10,9 @@
 // console and the program reads this tool's own standard input;
 // --show-waits, the screen is also printed when the program has to wait for
 // the bytes of the document or of redirected standard input (a pipe whose
-// writer stalls); --code-page N, the document is shown in code page N.
+// writer stalls); --code-page N, the document is shown in code page N;
+// --size COLUMNSxROWS among the keys, the display takes that size once the
+// program has taken every key before it, as a terminal resized there.
 //
 // Output, one item a line: "screen ROWS COLUMNS", "cursor ROW COLUMN
 // VISIBLE", one line a row of cells as four hex digits each (attribute,
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -54,13 +57,36 @@ const std::map<std::string_view, uint16_t> named_keys = {
     {"C-d", 0x2004},    {"C-z", 0x2C1A},
 };
 
+// The keys typed after the display took a new size.
+struct Resized {
+    ScreenSize size;
+    std::vector<uint16_t> keys;
+};
+
 class ScreenPrinter : public Presenter {
   public:
+    // A new size is offered when the program waits with every key before
+    // it taken, and the keys after it come at its next wait, so that the
+    // program first sees the size, as a terminal's program does.
     void wait_for_key(bool line_input) override {
-        if (pc.type_ahead.empty()) {
-            print_screen(line_input ? "waiting line" : "waiting key");
-            std::exit(0);
+        if (!pc.type_ahead.empty()) {
+            return;
         }
+        if (keys_after_size) {
+            pc.type_ahead.insert(pc.type_ahead.end(), keys_after_size->begin(), keys_after_size->end());
+            keys_after_size.reset();
+            if (!pc.type_ahead.empty()) {
+                return;
+            }
+        }
+        if (!resizes.empty()) {
+            offer_screen_size(resizes.front().size);
+            keys_after_size = std::move(resizes.front().keys);
+            resizes.pop_front();
+            return;
+        }
+        print_screen(line_input ? "waiting line" : "waiting key");
+        std::exit(0);
     }
     // The program is busy before each read of the document and again and
     // again while a read waits: a second call with no byte read since
@@ -85,6 +111,8 @@ class ScreenPrinter : public Presenter {
     void window_scrolled(int, int, int, int, int) override {}
 
     bool show_waits = false;
+    std::deque<Resized> resizes;
+    std::optional<std::vector<uint16_t>> keys_after_size;
     uint64_t bytes_at_last_busy = 0;
     int busy_calls = 0;
 
@@ -104,6 +132,11 @@ class ScreenPrinter : public Presenter {
     }
 };
 
+ScreenPrinter& printer() {
+    static ScreenPrinter instance;
+    return instance;
+}
+
 // The next character of UTF-8 text, or nothing when the text does not
 // form one there.
 std::optional<char32_t> next_character(std::string_view text, std::size_t& at) {
@@ -122,6 +155,16 @@ std::optional<char32_t> next_character(std::string_view text, std::size_t& at) {
     return c;
 }
 
+// Where the keys go: the type-ahead, or after the last new size.
+void add_key(uint16_t key) {
+    auto& resizes = printer().resizes;
+    if (resizes.empty()) {
+        pc.type_ahead.push_back(key);
+    } else {
+        resizes.back().keys.push_back(key);
+    }
+}
+
 // Typed text reaches a prompt by its character codes alone, so its scan
 // codes can stay 0; a character the PC has no byte for is not typed.
 bool type(std::string_view text) {
@@ -132,7 +175,7 @@ bool type(std::string_view text) {
         }
         if (const std::optional<uint8_t> byte =
                 *c < 0x80 ? std::optional<uint8_t>(*c) : code_page_byte(*pc.code_page, *c)) {
-            pc.type_ahead.push_back(word(*byte == '\r' ? 0x1C : 0x00, *byte));
+            add_key(word(*byte == '\r' ? 0x1C : 0x00, *byte));
         }
     }
     return true;
@@ -155,7 +198,6 @@ int main(int argc, char** argv) {
     // that size.
     pc_reset(3, columns, static_cast<uint8_t>(std::clamp(rows - 1, 0, 255)));
     pc.stdin_is_console = true;
-    static ScreenPrinter printer;
     char** const keys_end =
         std::find_if(argv + 3, argv + argc, [](const char* a) { return std::strcmp(a, "--") == 0; });
     if (keys_end == argv + argc) {
@@ -181,22 +223,30 @@ int main(int argc, char** argv) {
         if (key == "--redirected") {
             pc.stdin_is_console = false;
         } else if (key == "--show-waits") {
-            printer.show_waits = true;
+            printer().show_waits = true;
         } else if (key == "--code-page" && at + 1 < keys_end) {
             ++at; // the program's option
+        } else if (key == "--size" && at + 1 < keys_end) {
+            int new_columns = 0;
+            int new_rows = 0;
+            if (std::sscanf(*++at, "%dx%d", &new_columns, &new_rows) != 2) {
+                std::fprintf(stderr, "pel_headless_screen: not COLUMNSxROWS: %s\n", *at);
+                return 2;
+            }
+            printer().resizes.push_back({{new_columns, new_rows}, {}});
         } else if (key.starts_with('=')) {
             if (!type(key.substr(1))) {
                 std::fprintf(stderr, "pel_headless_screen: text is not UTF-8: %s\n", *at);
                 return 2;
             }
         } else if (const auto named = named_keys.find(key); named != named_keys.end()) {
-            pc.type_ahead.push_back(named->second);
+            add_key(named->second);
         } else {
             std::fprintf(stderr, "pel_headless_screen: unknown key %s\n", *at);
             return 2;
         }
     }
-    set_presenter(printer);
+    set_presenter(printer());
     const int status = pel_main(argument_count, arguments.data());
     const std::string ended = "ended " + std::to_string(status);
     ScreenPrinter::print_screen(ended.c_str());

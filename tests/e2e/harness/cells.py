@@ -115,6 +115,10 @@ class _Pen:
             fg, bg = f"foreground of {self.odd!r}", f"background of {self.odd!r}"
         return (bg, fg) if self.reverse else (fg, bg)
 
+    def shades(self):
+        """What a terminal without colours shows of a cell: bold, reverse."""
+        return ("bold" if self.bold else None), ("reverse" if self.reverse else None)
+
 
 
 # Screens. A cell is (byte, foreground, background); byte None is a
@@ -158,8 +162,10 @@ def look(cell, code_page=437):
     return cell
 
 
-def parse_capture(text, columns, code_page=437):
-    """The rows of `capture-pane -p -e -N` as cells."""
+def parse_capture(text, columns, code_page=437, colours=True):
+    """The rows of `capture-pane -p -e -N` as cells; without `colours`, as
+    a terminal without colours shows them: the foreground "bold" or None,
+    the background "reverse" or None."""
     bytes_of = byte_of_glyph(code_page)
     pen = _Pen()
     rows = []
@@ -171,7 +177,7 @@ def parse_capture(text, columns, code_page=437):
             elif piece.startswith("\x1b"):
                 pen.odd = repr(piece)
             else:
-                fg, bg = pen.colours()
+                fg, bg = pen.colours() if colours else pen.shades()
                 cells.extend((bytes_of.get(ch), fg, bg) for ch in piece)
         cells = cells[:columns]
         cells += [(32, None, None)] * (columns - len(cells))

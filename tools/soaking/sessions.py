@@ -1,0 +1,222 @@
+"""One session of pel in one terminal emulator: its document written, pel
+started, each step sent and, once pel has taken it in, the screen held
+against the headless machine's; then Esc and the checks of the end:
+sanitizer reports, anything else on standard error, the exit status (a
+death by a signal among them), and hangs."""
+
+import contextlib
+import fcntl
+import itertools
+import os
+import shutil
+import signal
+import struct
+import termios
+import time
+from pathlib import Path
+
+from soaking.documents import kept
+from soaking.looking import Expectation, hold
+from soaking.pyte_terminal import PyteTerminal
+from soaking.tmux_terminal import TmuxTerminal
+
+
+class Result:
+    def __init__(self):
+        self.checks = self.keys = self.bursts = self.resizes = self.prompt_bytes = 0
+        self.broken = None  # the first broken screen: (step number, what differs)
+        self.failure = None  # what else went wrong, as lines to print
+
+
+def process_state(pid):
+    """The kernel's state letter of a process, None once it is gone."""
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return None
+
+
+def unread(tty):
+    """How many bytes typed on the terminal wait to be read."""
+    return struct.unpack("i", fcntl.ioctl(tty, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
+def indented(lines, most=60):
+    shown = ["      " + line for line in lines[:most]]
+    return "\n".join(shown + (["      ..."] if len(lines) > most else []))
+
+
+class SessionRun:
+    """Runs sessions; `context` holds what every session shares: pel, the
+    headless tool, the tmux server, the work folder and the deadline."""
+
+    counter = itertools.count()
+
+    def __init__(self, context, session, emulator, lines=None, steps=None, stop_at_break=False):
+        self.context = context
+        self.session = session
+        self.emulator = emulator
+        self.lines = session["lines"] if lines is None else lines
+        self.steps = session["steps"] if steps is None else steps
+        self.stop_at_break = stop_at_break
+        self.result = Result()
+
+    def run(self):
+        out = self.context.work / f"{self.emulator}-{self.session['number']}-{next(self.counter)}"
+        cwd = out / "folder"
+        cwd.mkdir(parents=True)
+        if self.session["lines"] is not None:
+            (cwd / "doc.txt").write_bytes(b"".join(self.lines))
+        args = ([f"--codepage={self.session['code_page']}"] if self.session["code_page"] else []) + (
+            [self.session["name"]] if self.session["name"] else [])
+        argv = [str(self.context.pel), *args]
+        expectation = Expectation(self.context.tool, self.session, args, cwd)
+        if self.emulator == "tmux":
+            terminal = TmuxTerminal(self.context.tmux, out, argv, self.session, cwd)
+        else:
+            terminal = PyteTerminal(out, argv, self.session, cwd)
+        try:
+            self.drive(terminal, expectation)
+        finally:
+            terminal.close()
+            shutil.rmtree(out, ignore_errors=True)
+        return self.result
+
+    def settle(self, terminal, limit=20.0):
+        """Waits until pel has read every byte typed and sleeps, twice in a
+        row: it has taken in what it was sent. False when it is still busy
+        after `limit`."""
+        deadline = time.monotonic() + limit
+        calm = 0
+        while time.monotonic() < deadline:
+            pid = terminal.pid
+            state = process_state(pid) if pid else "R"
+            if state is None or state == "Z" or terminal.status() is not None:
+                return True
+            calm = calm + 1 if state == "S" and unread(terminal.tty) == 0 else 0
+            if calm == 2:
+                return True
+            time.sleep(0.005)
+        return False
+
+    def look(self, terminal, expectation, number):
+        """Holds the screen against the headless machine's after step
+        `number` (0: the start); False once pel has ended as it should."""
+        want = expectation.want()
+        if want.state.startswith("ended"):
+            self.expected_status = int(want.state.split()[1])
+            return False
+        problems, got = hold(terminal, expectation, want)
+        self.result.checks += 1
+        if problems:
+            shown = expectation.shown(want, got)
+            self.result.broken = (number, problems + ["  the whole screen, want:", *shown.dump().splitlines(),
+                                                      "  got:", *got.dump().splitlines()])
+        return True
+
+    def drive(self, terminal, expectation):
+        self.expected_status = 0
+        looking = True
+        if not self.settle(terminal):
+            return self.hung(terminal, "still busy 20 s after it started")
+        if not self.look(terminal, expectation, 0):
+            return self.finish(terminal)
+        for number, step in enumerate(self.steps, 1):
+            if terminal.status() is not None:
+                break  # pel has ended on its own: the checks of the end tell whether it should have
+            if self.context.past_deadline():
+                return None
+            kind, what = step
+            if kind == "keys":
+                terminal.send(what)
+                self.result.keys += len(what)
+                self.result.bursts += 1
+            elif kind == "bytes":
+                terminal.send_bytes(what)
+                self.result.prompt_bytes += len(what)
+            else:
+                terminal.resize(*what)
+                self.result.resizes += 1
+            if not self.settle(terminal):
+                return self.hung(terminal, f"still busy 20 s after step {number}")
+            looking = looking and expectation.told(step) and self.result.broken is None
+            if looking:
+                expectation.add(step)
+                if not self.look(terminal, expectation, number):
+                    return self.finish(terminal)
+                if self.result.broken and self.stop_at_break:
+                    return None
+        if looking and terminal.status() is not None:
+            self.result.failure = [f"pel ended after the steps, with status {terminal.status()};"
+                                   " the headless machine's session goes on"]
+            return None
+        return self.end(terminal)
+
+    def end(self, terminal):
+        """Esc (with the burst of signal keys after it at once); then, while
+        pel is still there, a number and Enter for a prompt (which Esc only
+        clears) and Esc again, for the notice that may follow and pel."""
+        ending = self.session["ending"]
+        terminal.send(["Escape"])
+        if ending:
+            terminal.send([ending] * self.session["ending_count"])
+        self.result.keys += 1 + (self.session["ending_count"] if ending else 0)
+        for _ in range(6):
+            if self.wait_for_status(terminal, 3):
+                return self.finish(terminal)
+            terminal.send(["=1", "Enter"])
+            time.sleep(0.2)
+            terminal.send(["Escape"])
+            time.sleep(0.2)
+            terminal.send(["Escape"])
+            self.result.keys += 4
+        if self.wait_for_status(terminal, 3):
+            return self.finish(terminal)
+        return self.hung(terminal, "not gone after Esc")
+
+    @staticmethod
+    def wait_for_status(terminal, seconds):
+        deadline = time.monotonic() + seconds
+        while terminal.status() is None:
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.02)
+        return True
+
+    def hung(self, terminal, what):
+        """A hang, with the screen and, from the sanitizer, where pel was:
+        SIGABRT makes it print its stack."""
+        found = [f"hang: {what}; the terminal shows:", indented(terminal.shown_text().splitlines())]
+        pid = terminal.pid
+        if pid:
+            with contextlib.suppress(OSError):
+                os.kill(pid, signal.SIGABRT)
+            if not self.wait_for_status(terminal, 5):
+                with contextlib.suppress(OSError):
+                    os.kill(pid, signal.SIGKILL)
+            found += ["    pel was at:", indented(terminal.standard_error().splitlines())]
+        self.result.failure = found
+
+    def finish(self, terminal):
+        """The checks of the end, once pel has ended."""
+        if not self.wait_for_status(terminal, 20):
+            return self.hung(terminal, "not gone after it should have ended")
+        report = terminal.standard_error()
+        status = terminal.status()
+        problems = []
+        if "Sanitizer" in report or "runtime error" in report:
+            problems.append("sanitizer report")
+        elif report.strip():
+            problems.append("wrote to standard error")
+        if status > 128 and status - 128 in signal.valid_signals():
+            problems.append(f"ended by {signal.Signals(status - 128).name} (status {status})")
+        elif status != self.expected_status:
+            problems.append(f"exit status {status}, not {self.expected_status}")
+        if problems:
+            self.result.failure = [", ".join(problems)] + ([indented(report.splitlines())] if report.strip() else [])
+        return None
+
+
+def run_session(context, session, emulator, lines_ranges=None, steps=None, stop_at_break=False):
+    lines = kept(session["lines"], lines_ranges) if lines_ranges is not None and session["lines"] else None
+    return SessionRun(context, session, emulator, lines, steps, stop_at_break).run()
