@@ -52,13 +52,14 @@ class SessionRun:
 
     counter = itertools.count()
 
-    def __init__(self, context, session, emulator, lines=None, steps=None, stop_at_break=False):
+    def __init__(self, context, session, emulator, lines=None, steps=None, stop_at_break=False, timed=True):
         self.context = context
         self.session = session
         self.emulator = emulator
         self.lines = session["lines"] if lines is None else lines
         self.steps = session["steps"] if steps is None else steps
         self.stop_at_break = stop_at_break
+        self.timed = timed  # a session of the run, which stops soon after its deadline
         self.result = Result()
 
     def run(self):
@@ -116,15 +117,15 @@ class SessionRun:
 
     def drive(self, terminal, expectation):
         self.expected_status = 0
-        looking = True
+        looking = not self.context.args.blind
         if not self.settle(terminal):
             return self.hung(terminal, "still busy 20 s after it started")
-        if not self.look(terminal, expectation, 0):
+        if looking and not self.look(terminal, expectation, 0):
             return self.finish(terminal)
         for number, step in enumerate(self.steps, 1):
             if terminal.status() is not None:
                 break  # pel has ended on its own: the checks of the end tell whether it should have
-            if self.context.past_deadline():
+            if self.timed and self.context.past_deadline():
                 return None
             kind, what = step
             if kind == "keys":
@@ -217,6 +218,8 @@ class SessionRun:
         return None
 
 
-def run_session(context, session, emulator, lines_ranges=None, steps=None, stop_at_break=False):
+def run_session(context, session, emulator, lines_ranges=None, steps=None, stop_at_break=False, timed=True):
+    """A session, on the lines of its document in `lines_ranges` and with
+    `steps` when given; `stop_at_break` ends it at its first broken screen."""
     lines = kept(session["lines"], lines_ranges) if lines_ranges is not None and session["lines"] else None
-    return SessionRun(context, session, emulator, lines, steps, stop_at_break).run()
+    return SessionRun(context, session, emulator, lines, steps, stop_at_break, timed).run()

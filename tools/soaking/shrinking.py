@@ -43,7 +43,7 @@ class Shrinker:
             return False
         self.trials += 1
         result = run_session(self.context, self.session, self.emulator, ranges_of(lines), steps,
-                             stop_at_break=self.screen)
+                             stop_at_break=self.screen, timed=False)
         return result.broken is not None if self.screen else result.failure is not None
 
     def shrink(self):

@@ -98,9 +98,10 @@ class TmuxTerminal:
                 names = []
             if item is None:
                 break
-            # tmux takes a lone ";" for the end of its command.
+            # tmux takes a ";" that ends a word for the end of its command.
             if item.startswith("="):
-                self.server.run("send-keys", "-t", self.pane, "-l", r"\;" if item == "=;" else item[1:])
+                text = item[1:-1] + "\\;" if item.endswith(";") else item[1:]
+                self.server.run("send-keys", "-t", self.pane, "-l", "--", text)
             else:
                 names.append(item)
 
