@@ -108,7 +108,9 @@ void prepare_documents() {
 
 // The viewer from start-up to the screen after loading, on the headless
 // machine.
-void load_on_headless_machine(const std::string& path) { start_viewer(path.c_str()); }
+void load_on_headless_machine(const std::string& path, const Surroundings& surroundings = {}) {
+    start_viewer(path.c_str(), surroundings);
+}
 
 // The documents in the order `prepare_documents` makes them.
 constexpr std::size_t text_2MB = 0;
@@ -142,13 +144,14 @@ void load_into_touched_memory(benchmark::State& state, std::size_t which) {
         reset_program_state();
         headless_start(80, 25);
         std::size_t used = 0;
-        allocate_line_storage = [&storage, &used](std::size_t bytes) {
+        Surroundings surroundings;
+        surroundings.line_storage = [&storage, &used](std::size_t bytes) {
             char* text = storage.data() + used;
             used += bytes;
             return text;
         };
         state.ResumeTiming();
-        load_on_headless_machine(document->path.string());
+        load_on_headless_machine(document->path.string(), surroundings);
         benchmark::DoNotOptimize(line_table.line_count);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document->bytes));

@@ -20,6 +20,7 @@
 #include "search/search.h"
 #include "search/search_state.h"
 #include "viewport/view_state.h"
+#include "viewport/viewport.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void failed_next_over_full_table(benchmark::State& state) {
         return;
     }
     set_search_text("needle in a haystack");
-    search.search_active = 1;
+    set_search_active(true);
     while (state.KeepRunning()) {
         find_next(); // the notice takes the Esc the headless keyboard gives
     }
@@ -89,9 +90,9 @@ void highlight_full_page(benchmark::State& state) {
     }
     open_on_headless_machine(text, 132, 50);
     set_search_text("aa");
-    search.search_active = 1;
+    set_search_active(true);
     while (state.KeepRunning()) {
-        highlight_page();
+        highlight_page(search.search_text.data());
     }
     state.counters["occurrences"] = static_cast<double>((view.bottom_line - view.top_line + 1) * 130);
 }

@@ -4,11 +4,9 @@
 ScreenInfo screen;
 ColourSet colours;
 std::array<uint8_t, save_area_size> screen_copy{};
-std::array<char, 80> format_buffer{};
 
 void reset_display() {
     screen = ScreenInfo{};
     colours = ColourSet{};
     screen_copy.fill(0);
-    format_buffer.fill(0);
 }

@@ -43,7 +43,6 @@ constexpr int save_area_size = 14000; // a whole 132 x 50 screen of cells, and m
 extern ScreenInfo screen;
 extern ColourSet colours;
 extern std::array<uint8_t, save_area_size> screen_copy; // the save area's storage
-extern std::array<char, 80> format_buffer;              // scratch for a line of formatted numbers
 
 // The screen's records back to their values at program start.
 void reset_display();

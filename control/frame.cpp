@@ -9,16 +9,16 @@
 
 #include "console/console.h"
 #include "console/display.h"
-#include "document/line_table.h"
 #include "viewport/view_state.h"
-#include "viewport/viewport.h"
 
 std::array<char, file_name_size> file_name{};
 std::array<char, 135> title_text{};
+int16_t footer_column = 0;
 
 void reset_frame() {
     file_name.fill(0);
     title_text.fill(0);
+    footer_column = 0;
 }
 
 namespace {
@@ -63,20 +63,9 @@ void blank_status_row() {
 }
 
 void draw_legend() {
-    view.footer_column =
+    footer_column =
         screen.columns < legend_width ? int16_t{0} : static_cast<int16_t>((screen.columns - legend_width) / 2);
-    set_cursor(screen.last_row, view.footer_column);
+    set_cursor(screen.last_row, footer_column);
     write_text(screen.use_bios, colours.status_attr, legend_left);
     write_text(screen.use_bios, colours.status_attr, legend_right);
-}
-
-void place_title_fields() { view.lines_label_column = static_cast<int16_t>(screen.columns - 29); }
-
-void draw_title_fields() {
-    set_cursor(0, static_cast<int16_t>(screen.columns - 9));
-    std::snprintf(format_buffer.data(), format_buffer.size(), " of %5d", line_table.line_count);
-    write_text(screen.use_bios, colours.title_attr, format_buffer.data());
-    set_cursor(0, view.lines_label_column);
-    write_text(screen.use_bios, colours.title_attr, "Lines ");
-    write_range_field();
 }

@@ -1,6 +1,7 @@
-// The frame around the page: the title row and its fields, the two rules,
-// and the status row with the key legend. Start-up draws it piece by piece
-// as loading goes on; a new screen size draws all of it again.
+// The frame around the page: the title row, the two rules, and the status
+// row with the key legend; the title row's fields are the view's
+// (viewport/title_fields.cpp). Start-up draws it piece by piece as loading
+// goes on; a new screen size draws all of it again.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@ constexpr int file_name_size = 64; // the name as the title shows it, with its N
 
 extern std::array<char, file_name_size> file_name; // the document's name as far as the title shows it
 extern std::array<char, 135> title_text;           // the title row's text: the name in capitals
+extern int16_t footer_column;                      // where the legend starts on the status row
 
 // Row 0 blank in the title colour, with the title from column 0: the
 // upper-cased `file_name`, and the code page when it is not 437, composed
@@ -22,12 +24,6 @@ void blank_status_row();
 // The key legend on the status row, centred; from the left edge, and cut
 // there, on a screen narrower than the legend.
 void draw_legend();
-// Where the title row's fields stand on a screen of this width: the label
-// "Lines " 29 columns from the right edge, the range after it.
-void place_title_fields();
-// The total and the label "Lines " on the title row, and the range between
-// them.
-void draw_title_fields();
 
-// The name and the title back to empty, as at program start.
+// The name, the title and the legend's column back as at program start.
 void reset_frame();

@@ -22,7 +22,6 @@ void take_geometry() {
     get_screen_geometry(screen.video_mode, screen.last_row, screen.columns);
     screen.columns = std::min(screen.columns, widest_screen);
     screen.last_row = std::min(screen.last_row, last_row_limit);
-    screen.screen_bytes = static_cast<int16_t>((screen.last_row + 1) * screen.columns * 2);
 }
 
 // The page is as high as at start-up on this screen: the text rows, or the
@@ -30,18 +29,21 @@ void take_geometry() {
 // page would then run past the end of the document: then it is the page
 // that End gives.
 void fit_view() {
-    const auto text_rows = std::max<int16_t>(1, static_cast<int16_t>(screen.last_row - 3));
-    view.page_height = std::min(text_rows, line_table.line_count);
-    if (view.top_line + view.page_height > line_table.line_count) {
-        view.top_line = static_cast<int16_t>(std::max(0, line_table.line_count - view.page_height));
+    view.page_height = std::min(lay_out_screen(), line_table.line_count);
+    int16_t top_line = view.top_line;
+    if (top_line + view.page_height > line_table.line_count) {
+        top_line = static_cast<int16_t>(std::max(0, line_table.line_count - view.page_height));
     }
-    view.bottom_line = static_cast<int16_t>(view.top_line + view.page_height - 1);
-    view.first_shown = static_cast<int16_t>(view.top_line + 1);
-    view.last_shown = static_cast<int16_t>(view.bottom_line + 1);
-    place_title_fields();
+    set_top_line(top_line);
 }
 
 } // namespace
+
+int16_t lay_out_screen() {
+    screen.screen_bytes = static_cast<int16_t>((screen.last_row + 1) * screen.columns * 2);
+    place_title_fields();
+    return std::max<int16_t>(1, static_cast<int16_t>(screen.last_row - 3));
+}
 
 void follow_screen_size() {
     // The panel's saved copy is of the old size: the panel goes without
@@ -55,8 +57,7 @@ void follow_screen_size() {
     blank_status_row();
     show_last_progress();
     draw_legend();
-    view.draw_row = 2;
-    draw_page();
+    draw_page(2);
     draw_rule(static_cast<int16_t>(screen.last_row - 1));
     draw_title_fields();
     if (help_was_shown) {

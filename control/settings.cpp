@@ -13,8 +13,6 @@
 #include "console/display.h"
 #include "platform/pc/dos_files.h"
 
-std::string settings_root_path = "/pelset.up";
-
 namespace {
 
 constexpr int end_of_file = -1;
@@ -47,15 +45,15 @@ struct TextReader {
 
 // The first of the two places that holds a settings file, opened; -1 when
 // neither does.
-int open_settings_file() {
+int open_settings_file(const std::string& root_path) {
     const int handle = dos_open_file("pelset.up");
-    return handle >= 0 ? handle : dos_open_file(settings_root_path.c_str());
+    return handle >= 0 ? handle : dos_open_file(root_path.c_str());
 }
 
 } // namespace
 
-bool settings_file_found() {
-    const int handle = open_settings_file();
+bool settings_file_found(const std::string& root_path) {
+    const int handle = open_settings_file(root_path);
     if (handle < 0) {
         return false;
     }
@@ -63,10 +61,10 @@ bool settings_file_found() {
     return true;
 }
 
-void load_settings() {
+void load_settings(const std::string& root_path) {
     std::array<int16_t, 6> colour_values{};
     std::array<int16_t, 4> ignored{};
-    const int handle = open_settings_file();
+    const int handle = open_settings_file(root_path);
     if (handle < 0) {
         return;
     }

@@ -3,9 +3,7 @@
 #include "control/startup.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,20 +12,21 @@
 #include "control/command_loop.h"
 #include "control/frame.h"
 #include "control/options.h"
+#include "control/screen_size.h"
 #include "control/settings.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "document/utf8_decoder.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/dos_files.h"
+#include "platform/pc/video_memory.h"
+#include "popups/popups.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
 namespace {
 
-// Room for any name the system can open: a typed name cut to fit would
-// open a different file, and one this long opens nothing anyway.
-constexpr int16_t typed_name_size = PATH_MAX + 1;
+constexpr int16_t text_area_top = 2;
 
 void classify_adapter() {
     screen.adapter = detect_adapter();
@@ -39,25 +38,22 @@ void classify_adapter() {
     }
 }
 
+// The first page as it stands while nothing is loaded yet: lines 1 to a
+// page, which loading fills in.
 void fix_page_geometry() {
-    // Below 4 rows there is no text area; a page of one line keeps every
-    // move within the document, and what lies off the screen is not shown.
-    view.page_height = std::max<int16_t>(1, static_cast<int16_t>(screen.last_row - 3));
+    view.page_height = lay_out_screen();
     view.top_line = 0;
     view.bottom_line = static_cast<int16_t>(view.page_height - 1);
     view.first_shown = 1;
     view.last_shown = static_cast<int16_t>(view.bottom_line + 1);
-    place_title_fields();
 }
 
 void fix_video_constants() {
-    if (screen.video_mode == 7) {
-        screen.video_segment = 0xB000;
-    } else if (screen.video_mode == 2) {
+    screen.video_segment = screen_segment();
+    if (screen.video_mode == 2) {
         screen.cga_video_on = 0x2D;
         screen.cga_video_off = 0x25;
     }
-    screen.screen_bytes = static_cast<int16_t>((screen.last_row + 1) * screen.columns * 2);
     screen.save_area = screen_copy.data();
 }
 
@@ -72,14 +68,6 @@ void keep_name(const std::string& name) {
     const std::size_t kept = std::min(shown.size(), file_name.size() - 1);
     std::memcpy(file_name.data(), shown.data(), kept);
     file_name[kept] = '\0';
-}
-
-std::string ask_document_name() {
-    set_cursor(1, 1);
-    write_text(screen.use_bios, colours.text_attr, "Enter file name (with path if necessary) ");
-    std::array<char, typed_name_size> typed{};
-    read_line(typed.data(), typed_name_size);
-    return typed.data();
 }
 
 // The document the command line names, standard input for "-", or the one
@@ -114,15 +102,23 @@ void draw_frame() {
     blank_status_row();
 }
 
+// The loader is told a page's size, and draws the first page once it is
+// complete; a document of a page or less is drawn when it has loaded.
+LoadCalls load_calls_for(const Surroundings& surroundings) {
+    LoadCalls calls;
+    calls.page_lines = view.page_height;
+    calls.first_page_complete = [] { draw_page(text_area_top); };
+    calls.too_big = show_too_big_notice;
+    calls.line_storage = surroundings.line_storage;
+    return calls;
+}
+
 void complete_screen() {
     draw_legend();
     if (loader.first_page_shown == 0) {
         view.page_height = line_table.line_count;
-        view.top_line = 0;
-        view.bottom_line = static_cast<int16_t>(line_table.line_count - 1);
-        view.first_shown = 1;
-        view.last_shown = line_table.line_count;
-        draw_page();
+        set_top_line(0);
+        draw_page(text_area_top);
     }
     draw_rule(static_cast<int16_t>(screen.last_row - 1));
     draw_title_fields();
@@ -130,7 +126,7 @@ void complete_screen() {
 
 } // namespace
 
-bool start_viewer(const char* document) {
+bool start_viewer(const char* document, const Surroundings& surroundings) {
     select_code_page(screen.code_page);
     classify_adapter();
     get_screen_geometry(screen.video_mode, screen.last_row, screen.columns);
@@ -142,7 +138,7 @@ bool start_viewer(const char* document) {
     screen.saved_cursor = hide_cursor();
     fix_page_geometry();
     fix_video_constants();
-    load_settings();
+    load_settings(surroundings.settings_root);
     clear_screen(screen.last_row, screen.columns);
     const int handle = open_document(document);
     if (handle < 0) {
@@ -150,7 +146,7 @@ bool start_viewer(const char* document) {
         return false;
     }
     draw_frame();
-    load_document(handle);
+    load_document(handle, load_calls_for(surroundings));
     complete_screen();
     return true;
 }
@@ -160,20 +156,10 @@ void shut_down() {
     clear_screen(screen.last_row, screen.columns);
 }
 
-int view_document(const char* document) {
-    if (start_viewer(document)) {
+int view_document(const char* document, const Surroundings& surroundings) {
+    if (start_viewer(document, surroundings)) {
         command_loop();
         shut_down();
     }
     return 0;
-}
-
-int pel_main(int argc, char** argv) {
-    const CommandLine command = read_command_line(argc, argv);
-    if (command.request != Request::view) {
-        return answer_command_line(command);
-    }
-    screen.code_page = command.code_page;
-    screen.utf8 = command.utf8;
-    return view_document(command.document);
 }

@@ -1,19 +1,28 @@
 // The viewer from start to end, over whatever machine has been chosen.
 #pragma once
 
+#include <string>
+
+#include "control/settings.h"
+#include "document/line_table.h"
+
+// What the viewer takes from its surroundings besides the document: the
+// settings file of the root directory, and where the texts of lines are
+// stored. Tests and tools give their own.
+struct Surroundings {
+    std::string settings_root = default_settings_root;
+    LineStorage line_storage = allocate_from_heap;
+};
+
 // Start-up, loading and the screen after loading for `document`, the
 // document argument of the command line (nullptr: the name is asked for;
 // "-": standard input). False when the program ended there with one of its
 // two refusals (a screen of more than 132 columns or 50 rows, a document
 // that does not open), its message shown.
-bool start_viewer(const char* document);
+bool start_viewer(const char* document, const Surroundings& surroundings = {});
 // After Esc: the cursor as it was at start, the screen cleared.
 void shut_down();
 
 // The viewer from start-up to shutdown. Returns the exit status: 0 after Esc
 // and after both refusals.
-int view_document(const char* document);
-
-// The whole run over the arguments: the command line answered, or its
-// document viewed. Returns the exit status.
-int pel_main(int argc, char** argv);
+int view_document(const char* document, const Surroundings& surroundings = {});

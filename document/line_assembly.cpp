@@ -21,9 +21,6 @@
 
 #include "document/line_table.h"
 #include "document/loader.h"
-#include "document/too_big_notice.h"
-#include "viewport/view_state.h"
-#include "viewport/viewport.h"
 
 namespace {
 
@@ -189,9 +186,9 @@ const uint8_t* skip_dropped(const uint8_t* p, const uint8_t* end) {
 // the notice when the table is full or memory has run out.
 void store_line(const char* text, int length) {
     const auto size = static_cast<std::size_t>(length);
-    char* storage = line_table.lines_stored < max_lines ? allocate_line_storage(size + 1) : nullptr;
+    char* storage = line_table.lines_stored < max_lines ? load_calls().line_storage(size + 1) : nullptr;
     if (storage == nullptr) {
-        show_too_big_notice();
+        stop_too_big();
         return;
     }
     std::memcpy(storage, text, size);
@@ -200,9 +197,8 @@ void store_line(const char* text, int length) {
     ++line_table.lines_stored;
     ++line_table.line_count;
     // One line more than a page: the first page is complete.
-    if (line_table.line_count == view.page_height + 1) {
-        loader.first_page_shown = 1;
-        draw_page();
+    if (line_table.line_count == load_calls().page_lines + 1) {
+        report_first_page();
     }
 }
 

@@ -8,7 +8,6 @@
 #include <cstring>
 
 LineTable line_table;
-std::function<char*(std::size_t)> allocate_line_storage = allocate_from_heap;
 
 namespace {
 
@@ -49,5 +48,4 @@ void reset_line_table() {
     free_from = nullptr;
     free_bytes = 0;
     line_table = LineTable{};
-    allocate_line_storage = allocate_from_heap;
 }

@@ -17,9 +17,10 @@ struct LineTable {
 
 extern LineTable line_table; // the one table, filled while loading
 
-// Storage for one line text, or nullptr when memory is exhausted. Tests
-// replace it to make memory run out after a number of lines.
-extern std::function<char*(std::size_t bytes)> allocate_line_storage;
+// Where the texts of lines are stored: storage for one line text of that
+// many bytes, or nullptr when memory is exhausted. The loader is given one
+// (tests give their own, to make memory run out after a number of lines).
+using LineStorage = std::function<char*(std::size_t bytes)>;
 // The usual storage: texts are cut one after another from large blocks of
 // the heap, so that a line costs its bytes and no bookkeeping of its own.
 char* allocate_from_heap(std::size_t bytes);

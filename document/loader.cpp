@@ -10,7 +10,6 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "document/line_assembly.h"
-#include "document/too_big_notice.h"
 #include "document/utf8_decoder.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/dos_files.h"
@@ -21,6 +20,8 @@ std::array<char, 134> line_buffer{};
 namespace {
 
 constexpr int16_t progress_column = 5;
+
+const LoadCalls* current_calls = nullptr; // while a document loads
 
 // `count` in decimal, right-aligned in seven places; a larger count takes
 // the places it needs.
@@ -43,11 +44,9 @@ char* put_count(char* out, uint64_t count) {
 
 char* put_text(char* out, const char* text) { return std::copy_n(text, std::strlen(text), out); }
 
-// The progress line goes into `format_buffer`, cut to the buffer and to the
-// row. Only the characters that differ from the line written before are
-// written again, and the cursor is then put where writing the whole line
-// leaves it: from one chunk to the next just a digit or two of the count
-// of bytes read change, and the screen ends up the same.
+// The progress line is cut to 79 characters and to the row. Only the characters that differ from the line written
+// before are written again, and the cursor is then put where writing the whole line leaves it: from one chunk to the
+// next just a digit or two of the count of bytes read change, and the screen ends up the same.
 void show_progress() {
     // Room for both counts at their widest.
     char text[128];
@@ -64,23 +63,23 @@ void show_progress() {
     if (room <= 0) {
         return;
     }
-    const auto kept =
-        std::min({static_cast<std::size_t>(out - text), format_buffer.size() - 1, static_cast<std::size_t>(room)});
-    std::memcpy(format_buffer.data(), text, kept);
-    format_buffer[kept] = '\0';
+    std::array<char, 80> line{};
+    const auto kept = std::min({static_cast<std::size_t>(out - text), line.size() - 1, static_cast<std::size_t>(room)});
+    std::memcpy(line.data(), text, kept);
+    line[kept] = '\0';
     std::array<char, 80>& shown = loader.progress_shown;
     const std::size_t shown_length = std::strlen(shown.data());
     std::size_t first = 0;
-    while (first < kept && format_buffer[first] == shown[first]) {
+    while (first < kept && line[first] == shown[first]) {
         ++first;
     }
     std::size_t last = kept;
-    while (last > first && last <= shown_length && format_buffer[last - 1] == shown[last - 1]) {
+    while (last > first && last <= shown_length && line[last - 1] == shown[last - 1]) {
         --last;
     }
-    std::memcpy(shown.data(), format_buffer.data(), kept + 1);
+    std::memcpy(shown.data(), line.data(), kept + 1);
     char changed[80];
-    std::memcpy(changed, format_buffer.data() + first, last - first);
+    std::memcpy(changed, line.data() + first, last - first);
     changed[last - first] = '\0';
     set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(first)));
     write_text(screen.use_bios, colours.status_attr, changed);
@@ -184,6 +183,22 @@ int read_chunk(int handle) {
 
 } // namespace
 
+const LoadCalls& load_calls() { return *current_calls; }
+
+void report_first_page() {
+    loader.first_page_shown = 1;
+    if (current_calls->first_page_complete) {
+        current_calls->first_page_complete();
+    }
+}
+
+void stop_too_big() {
+    if (current_calls->too_big) {
+        current_calls->too_big();
+    }
+    loader.load_stopped = 1;
+}
+
 void show_last_progress() {
     if (loader.bytes_read == 0) {
         return;
@@ -197,7 +212,8 @@ void reset_loader() {
     line_buffer.fill(0);
 }
 
-void load_document(int handle) {
+void load_document(int handle, const LoadCalls& calls) {
+    current_calls = &calls;
     const int64_t size = dos_file_size(handle);
     loader.length_known = size != unknown_file_size;
     loader.file_length = loader.length_known ? static_cast<uint64_t>(size) : 0;
@@ -231,8 +247,9 @@ void load_document(int handle) {
         show_progress();
         examine_chunk(n);
         if (!loader.length_known && loader.bytes_taken > unknown_size_limit && loader.load_stopped == 0) {
-            show_too_big_notice();
+            stop_too_big();
         }
     }
     dos_close(handle);
+    current_calls = nullptr;
 }

@@ -1,11 +1,14 @@
 // Reading the document into the line table, with the progress line on the
-// status row and the first page drawn as soon as it is complete. Owns the
-// loader's record and `line_buffer`.
+// status row; the one who asks for the document is told when the first
+// page is complete and when the document does not fit. Owns the loader's
+// record and `line_buffer`.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
+#include "document/line_table.h"
 #include "document/utf8_decoder.h"
 
 constexpr int chunk_size = 10000; // the bytes one read asks for
@@ -40,8 +43,20 @@ struct Loader {
 };
 
 extern Loader loader; // the one loader, for the whole run
-// The line being assembled; drawing and highlighting use it as scratch.
+// The line being assembled.
 extern std::array<char, 134> line_buffer;
+
+// What the one who asks for the document gives the loader.
+struct LoadCalls {
+    // The lines of a page: one line more than that stored completes the
+    // first page, and `first_page_complete` is called (it draws the page).
+    int16_t page_lines = 0;
+    std::function<void()> first_page_complete;
+    // The table is full, memory has run out, or an input without a size
+    // never ends: called once (it shows the notice), and loading stops.
+    std::function<void()> too_big;
+    LineStorage line_storage = allocate_from_heap; // where each line's text is stored
+};
 
 // An input of unknown size that goes on past this many bytes (a device that
 // never ends) is too big, like a full table.
@@ -49,7 +64,13 @@ constexpr uint64_t unknown_size_limit = uint64_t{1} << 30;
 
 // Reads the document on `handle` to its end, or until the table is full or
 // memory runs out, and closes it.
-void load_document(int handle);
+void load_document(int handle, const LoadCalls& calls);
+// For the line assembly while a document loads: the calls `load_document`
+// was given; the first page is complete; the document is too big, which
+// stops loading.
+const LoadCalls& load_calls();
+void report_first_page();
+void stop_too_big();
 // The progress line as loading left it, written whole on the status row
 // again; nothing when no chunk was read.
 void show_last_progress();

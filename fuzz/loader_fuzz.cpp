@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "control/program_state.h"
-#include "control/settings.h"
 #include "control/startup.h"
 #include "document/line_table.h"
 #include "document/loader.h"
@@ -79,6 +78,7 @@ Transcript transcribe(const uint8_t* data, std::size_t size) {
 }
 
 std::filesystem::path scratch;
+std::string no_root_settings; // a file that is not there, for the settings file of the root directory
 int first_folder = -1;
 // Line storage during a load: the viewer's own blocks, or one allocation a
 // line, which AddressSanitizer fences so that a write past the end of a
@@ -147,12 +147,12 @@ void load_and_check(const std::string& name, const Transcript& expected, Storage
     headless_start(80, 25);
     allocated_sizes.clear();
     storage = kind;
-    allocate_line_storage = recording_allocation;
 
     // Start-up looks for a settings file in the current folder; the scratch
     // folder has none. libFuzzer's own paths are relative to the first one.
     check(::chdir(scratch.c_str()) == 0, "cannot enter the scratch folder", "harness");
-    const bool opened = start_viewer(name.c_str());
+    const bool opened =
+        start_viewer(name.c_str(), {.settings_root = no_root_settings, .line_storage = recording_allocation});
     check(::fchdir(first_folder) == 0, "cannot go back to the first folder", "harness");
     check(opened, "the document did not open", source);
 
@@ -235,7 +235,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::atexit(remove_scratch);
     first_folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     check(first_folder >= 0, "cannot open the current folder", "harness");
-    settings_root_path = (scratch / "no-root-settings").string();
+    no_root_settings = (scratch / "no-root-settings").string();
     return 0;
 }
 

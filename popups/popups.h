@@ -1,8 +1,9 @@
-// Boxes over the page, the one saved copy of the screen that lets them
-// vanish, the help panel and the prompts.
+// Every box over the page, and the one saved copy of the screen that lets
+// them vanish: the help panel, the prompts and the notices.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 extern int16_t help_shown; // 1 while the help panel is on the screen
 
@@ -21,11 +22,23 @@ void show_help();
 // Takes the help panel away and puts the page under it back; nothing when
 // no panel is shown.
 void close_help();
+// At start-up without a document argument: asks for the document's name
+// on row 1 of the blank screen and returns it as typed.
+std::string ask_document_name();
+// F2: asks for the search text in a box over the page into `text` (at most
+// `size` - 1 characters and a NUL; left as it was at the end of input),
+// and gives the page back as it was.
+void ask_search_text(char* text, int16_t size);
 // F5: asks for a line number in a box and shows the page that starts with
-// it, as `go_to_target` does (a number below 1 is taken for 1).
+// it, as `go_to_target` does (a number below 1 is taken for 1; no number
+// keeps the line aimed at last).
 void ask_target_line();
 // The notice that the search text is not in the rest of the document, until
 // a key is pressed; the screen is then as it was.
 void report_not_found();
+// The notice that the document does not fit (the table is full, memory has
+// run out, or an input without a size never ends), until a key is pressed;
+// the screen is then as it was.
+void show_too_big_notice();
 // No help panel shown, as at program start.
 void reset_help();

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/console.h"
-#include "console/display.h"
 #include "document/line_table.h"
 #include "popups/popups.h"
 #include "search/search.h"
@@ -25,34 +23,25 @@ int16_t scan_from(int16_t start) {
     return i;
 }
 
-// A match on the last line is shown on the second text row, since the
-// last line's own number is not a target that moves the view.
-void set_target(int16_t i) {
-    view.target_line = static_cast<int16_t>(i + 1);
-    if (view.target_line == line_table.line_count) {
-        view.target_line = i;
-    }
+// The line number that shows line i at the top. A match on the last line
+// is shown on the second text row, since the last line's own number is not
+// a target that moves the view.
+int16_t target_for(int16_t i) {
+    const auto target_line = static_cast<int16_t>(i + 1);
+    return target_line == line_table.line_count ? i : target_line;
 }
 
 } // namespace
 
 void ask_search() {
-    save_screen();
-    set_cursor_shape(screen.saved_cursor);
-    draw_box(6, 3, 20, 70, colours.box_attr, colours.box_attr);
-    set_cursor(13, 10);
-    write_text(screen.use_bios, colours.box_title_attr, "Enter string to highlight ");
-    console_write(" ");
-    read_line(search.search_text.data(), static_cast<int16_t>(search.search_text.size()));
-    screen.saved_cursor = hide_cursor();
-    restore_screen();
+    ask_search_text(search.search_text.data(), static_cast<int16_t>(search.search_text.size()));
     const int16_t i = scan_from(view.top_line);
-    set_target(i);
-    search.search_active = 1;
     if (i < line_table.line_count) {
-        go_to_target();
+        set_search_active(true);
+        go_to_target(target_for(i));
     } else {
-        search.search_active = 0;
+        set_target_line(target_for(i));
+        set_search_active(false);
         report_not_found();
     }
 }
@@ -62,10 +51,10 @@ void find_next() {
         return;
     }
     const int16_t i = scan_from(static_cast<int16_t>(view.top_line + 1));
-    set_target(i);
     if (i < line_table.line_count) {
-        go_to_target();
+        go_to_target(target_for(i));
     } else {
+        set_target_line(target_for(i));
         report_not_found();
     }
 }
@@ -74,7 +63,6 @@ void search_off() {
     if (search.search_active == 0) {
         return;
     }
-    search.search_active = 0;
-    view.target_line = static_cast<int16_t>(view.top_line + 1);
-    go_to_target();
+    set_search_active(false);
+    go_to_target(static_cast<int16_t>(view.top_line + 1));
 }

@@ -11,5 +11,8 @@ struct SearchState {
 
 extern SearchState search;
 
+// The search on or off: `search_active`, and whether every page drawn from
+// now on highlights the search text.
+void set_search_active(bool on);
 // The search back to its values at program start: no text, off.
 void reset_search();

@@ -1,38 +1,37 @@
 // Drawing the view: the whole text area, or one line after a one-row
-// scroll, and the line-range field of the title row. Keeps no data of its
-// own; `draw_row` of the view is the one field it writes.
+// scroll, each with the range field. Keeps no data of its own.
+#include <array>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
 #include "console/console.h"
 #include "console/display.h"
 #include "document/line_table.h"
-#include "document/loader.h"
-#include "search/search.h"
-#include "search/search_state.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
 namespace {
 
-// The part of line i from `left_column`, at most `columns` characters,
-// into `line_buffer`.
-void build_shown_part(int16_t i) {
+// Room for the longest line and its NUL.
+using ShownPart = std::array<char, 134>;
+
+// The part of line i from `left_column`, at most `columns` characters.
+void build_shown_part(int16_t i, ShownPart& part) {
     const char* text = line_table.lines[static_cast<std::size_t>(i)];
     const auto length = static_cast<int>(std::strlen(text));
     const int end = view.left_column + screen.columns;
     int c = view.left_column;
     for (; c < length + 1 && c != end; ++c) {
-        line_buffer[static_cast<std::size_t>(c - view.left_column)] = text[c];
+        part[static_cast<std::size_t>(c - view.left_column)] = text[c];
     }
-    line_buffer[static_cast<std::size_t>(c - view.left_column)] = '\0';
+    part[static_cast<std::size_t>(c - view.left_column)] = '\0';
 }
 
 void draw_line_at(int16_t row, int16_t i) {
     set_cursor(row, 0);
-    build_shown_part(i);
-    write_text_stay(screen.use_bios, colours.text_attr, line_buffer.data());
+    ShownPart part;
+    build_shown_part(i, part);
+    write_text_stay(screen.use_bios, colours.text_attr, part.data());
 }
 
 void scroll_text_area(int16_t function, int16_t lines) {
@@ -41,25 +40,20 @@ void scroll_text_area(int16_t function, int16_t lines) {
 }
 
 void finish_draw() {
-    if (search.search_active != 0) {
-        highlight_page();
+    if (page_highlight != nullptr) {
+        highlight_page(page_highlight);
     }
 }
 
 } // namespace
 
-void write_range_field() {
-    set_cursor(0, static_cast<int16_t>(view.lines_label_column + 6));
-    std::snprintf(format_buffer.data(), format_buffer.size(), "%5d to %5d", view.first_shown, view.last_shown);
-    write_text(screen.use_bios, colours.title_attr, format_buffer.data());
-}
-
-void draw_page() {
+void draw_page(int16_t first_row) {
     scroll_text_area(scroll_up, 0);
     write_range_field();
+    int16_t row = first_row;
     for (int16_t i = view.top_line; i <= view.bottom_line; ++i) {
-        draw_line_at(view.draw_row, i);
-        ++view.draw_row;
+        draw_line_at(row, i);
+        ++row;
     }
     finish_draw();
 }

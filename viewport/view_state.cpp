@@ -2,5 +2,9 @@
 #include "viewport/view_state.h"
 
 ViewState view;
+const char* page_highlight = nullptr;
 
-void reset_view() { view = ViewState{}; }
+void reset_view() {
+    view = ViewState{};
+    page_highlight = nullptr;
+}

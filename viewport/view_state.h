@@ -12,13 +12,14 @@ struct ViewState {
     int16_t left_column = 0;        // the first column of the lines shown: 0, or 60 after Right
     int16_t first_shown = 1;        // the range field's first line number
     int16_t last_shown = 0;         // the range field's last line number
-    int16_t draw_row = 2;           // the row `draw_page` draws its next line on
     int16_t lines_label_column = 0; // where "Lines" stands on the title row; the range field follows it
-    int16_t footer_column = 0;      // where the legend starts on the status row
-    int16_t target_line = 0;        // the line number `go_to_target` puts on the top text row
+    int16_t target_line = 0;        // the line number gone to or searched for last, which F5 keeps on no number
 };
 
 extern ViewState view;
+// The text every page drawn shows highlighted, or nullptr for none: the
+// search's text while a search is on (`highlight_on_pages`).
+extern const char* page_highlight;
 
-// The view back to its values at program start.
+// The view back to its values at program start: no highlight.
 void reset_view();

@@ -3,14 +3,27 @@
 // text area drawn; a move that cannot be made changes nothing.
 #pragma once
 
+#include <cstdint>
+
+// The view from `top_line` on: the bottom line a page below it, cut at the
+// last line, and the range field's numbers, which end with the number of
+// lines stored when the last line is in view. Nothing is drawn.
+void set_top_line(int16_t top_line);
+// Every page drawn from now on shows each occurrence of `text` highlighted;
+// nullptr for none. The text is read at each drawing, not copied.
+void highlight_on_pages(const char* text);
+
 // PgDn: the page after the bottom line; nothing when the last line is in view.
 void page_down();
 // PgUp: the page before, or the first page; nothing on the first page.
 void page_up();
-// The page that starts with line `view.target_line` (counted from 1), drawn
-// in any case; a target below 1, or from the last line's number on, leaves
-// the view where it is.
-void go_to_target();
+// The page that starts with line `target_line` (counted from 1), drawn in
+// any case; a target below 1, or from the last line's number on, leaves the
+// view where it is. The target is kept, as by `set_target_line`.
+void go_to_target(int16_t target_line);
+// Keeps `target_line` as the line aimed at last, without going there: a
+// search that found nothing aims past its end.
+void set_target_line(int16_t target_line);
 // Home: the first page; nothing when the view is there.
 void go_home();
 // End: the page that ends with the last line; nothing when it is in view.
@@ -19,23 +32,34 @@ void go_end();
 void shift_left();
 // Right: the lines from their 61st column; nothing when shown so.
 void shift_right();
-// Up: one line up, by scrolling the text area one row down; the search's
-// highlights are painted again whether or not the view moved.
+// Up: one line up, by scrolling the text area one row down; the highlights
+// are painted again whether or not the view moved.
 void line_up();
-// Down: one line down, by scrolling the text area one row up; the search's
+// Down: one line down, by scrolling the text area one row up; the
 // highlights are painted again whether or not the view moved.
 void line_down();
 
 // Draws the text area anew: the lines `top_line` to `bottom_line` from row
-// `view.draw_row` on (the caller sets it, 2 for the top of the text area,
-// and it is left on the row after the last line drawn), the range field and
-// the search's highlights.
-void draw_page();
+// `first_row` on (2 for the top of the text area), the range field and the
+// highlights.
+void draw_page(int16_t first_row);
 // After a move one line down: scrolls the text area up a row, draws the
 // bottom line, the range field and the highlights.
 void draw_bottom_line();
 // After a move one line up: scrolls the text area down a row, draws the top
 // line, the range field and the highlights.
 void draw_top_line();
+
+// Where the title row's fields stand on a screen of this width: the label
+// "Lines " 29 columns from the right edge, the range after it.
+void place_title_fields();
+// The total and the label "Lines " on the title row, and the range between
+// them.
+void draw_title_fields();
 // The first and last line number shown, on the title row.
 void write_range_field();
+// Paints every occurrence of `text` on the lines in view in the highlight
+// colour, within the columns shown but the last; only the attributes of
+// those cells change, and the cursor is left behind the last occurrence
+// painted.
+void highlight_page(const char* text);

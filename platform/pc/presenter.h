@@ -1,5 +1,5 @@
 // The one interface behind which the machine is shown and fed: a headless
-// presenter for tests, and the terminal for users. The services of the
+// presenter for tests and tools, the terminal for users, and the web page. The services of the
 // machine call it whenever the program waits for the user or is busy.
 #pragma once
 
@@ -25,6 +25,7 @@ class Presenter {
 };
 
 // The presenter the machine reports to. There is no default: the machine
-// names no presenter, so whoever runs it chooses one first.
+// names no presenter, so whoever runs it chooses one first; asked for
+// before that, it says so on standard error and stops the program.
 Presenter& presenter();
 void set_presenter(Presenter& p);

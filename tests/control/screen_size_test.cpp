@@ -12,6 +12,7 @@
 
 #include "console/display.h"
 #include "control/command_loop.h"
+#include "control/frame.h"
 #include "control/startup.h"
 #include "document/line_table.h"
 #include "platform/headless/headless.h"
@@ -62,10 +63,11 @@ struct Outcome {
     std::vector<uint16_t> cells;
     ScreenInfo screen_then;
     ViewState view_then;
+    int16_t footer_column_then;
     int16_t help;
 };
 
-Outcome outcome() { return {screen_rows(), screen_columns(), all_cells(), screen, view, help_shown}; }
+Outcome outcome() { return {screen_rows(), screen_columns(), all_cells(), screen, view, footer_column, help_shown}; }
 
 void expect_same(const Outcome& want, const Outcome& got) {
     ASSERT_EQ(got.rows, want.rows);
@@ -81,7 +83,7 @@ void expect_same(const Outcome& want, const Outcome& got) {
     EXPECT_EQ(got.view_then.first_shown, want.view_then.first_shown);
     EXPECT_EQ(got.view_then.last_shown, want.view_then.last_shown);
     EXPECT_EQ(got.view_then.lines_label_column, want.view_then.lines_label_column);
-    EXPECT_EQ(got.view_then.footer_column, want.view_then.footer_column);
+    EXPECT_EQ(got.footer_column_then, want.footer_column_then);
     EXPECT_EQ(got.help, want.help);
 }
 

@@ -56,7 +56,7 @@ class Settings : public ::testing::Test {
         fs::create_directories(folder / "root");
         fs::current_path(folder / "work");
         fresh_session();
-        settings_root_path = root_file().string();
+        session_surroundings().settings_root = root_file().string();
     }
     void TearDown() override {
         fs::current_path(saved_directory);
@@ -81,9 +81,10 @@ class SettingsContent : public Settings, public ::testing::WithParamInterface<Co
 
 TEST_P(SettingsContent, GivesTheSixColours) {
     write_file(here_file(), GetParam().content);
-    EXPECT_EQ(settings_file_found(), GetParam().expected != untouched) << "the file found is the file read";
+    EXPECT_EQ(settings_file_found(session_surroundings().settings_root), GetParam().expected != untouched)
+        << "the file found is the file read";
     set_colours(untouched);
-    load_settings();
+    load_settings(session_surroundings().settings_root);
     EXPECT_EQ(current_colours(), GetParam().expected);
 }
 
@@ -135,7 +136,7 @@ TEST_F(Settings, WordFirstMakesFileNotFoundBlackOnBlack) {
 
 TEST_F(Settings, WithoutAFileTheColoursStay) {
     set_colours(untouched);
-    load_settings();
+    load_settings(session_surroundings().settings_root);
     EXPECT_EQ(current_colours(), untouched);
 }
 
@@ -180,9 +181,10 @@ TEST_P(SettingsPlace, ChoosesTheFile) {
     }
     GetParam().make_here(here_file());
     GetParam().make_root(root_file());
-    EXPECT_EQ(settings_file_found(), GetParam().expected != untouched) << "the file found is the file read";
+    EXPECT_EQ(settings_file_found(session_surroundings().settings_root), GetParam().expected != untouched)
+        << "the file found is the file read";
     set_colours(untouched);
-    load_settings();
+    load_settings(session_surroundings().settings_root);
     EXPECT_EQ(current_colours(), GetParam().expected);
 }
 

@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "console/display.h"
+#include "control/frame.h"
 #include "control/startup.h"
 #include "document/line_table.h"
 #include "document/loader.h"
@@ -105,7 +106,7 @@ TEST(StartUp, DrawsTheTitleRowRulesTextAreaAndLegendAtTheirPlaces) {
 
         EXPECT_EQ(screen.last_row, c.last_row);
         EXPECT_EQ(view.page_height, c.page_height);
-        EXPECT_EQ(view.footer_column, c.footer_column);
+        EXPECT_EQ(footer_column, c.footer_column);
         const int label = c.columns - 29;
         EXPECT_EQ(view.lines_label_column, label);
 
@@ -294,7 +295,7 @@ TEST(StartUp, ANameTypedAtThePromptFromRedirectedInputOpensTheFile) {
     const std::string path = write_document("redirected.txt", numbered_lines(4));
     fresh_session();
     headless().redirected_input = path + "\r\n";
-    ASSERT_TRUE(start_viewer(nullptr));
+    ASSERT_TRUE(start_viewer(nullptr, session_surroundings()));
 
     EXPECT_EQ(line_table.line_count, 4);
     EXPECT_EQ(row_text(0, 0, static_cast<int>(path.size())), upper_case(path));
@@ -312,7 +313,7 @@ TEST(StartUp, ADashIsStandardInputUnderItsOwnTitle) {
     fresh_session();
     pc.stdin_is_console = false;
 
-    const bool opened = start_viewer("-");
+    const bool opened = start_viewer("-", session_surroundings());
     ::dup2(saved_input, STDIN_FILENO);
     ::close(saved_input);
 
@@ -331,7 +332,7 @@ TEST(StartUp, ADashTypedAtThePromptIsAFileName) {
     fresh_session();
     headless().redirected_input = "-\n";
 
-    const bool opened = start_viewer(nullptr);
+    const bool opened = start_viewer(nullptr, session_surroundings());
     std::filesystem::current_path(saved_folder);
 
     ASSERT_TRUE(opened);
@@ -365,7 +366,7 @@ TEST(StartUp, ANameLongerThan63CharactersOpensWholeAndShowsItsFirst63) {
             ASSERT_EQ(path.size(), length);
             fresh_session(132, 50);
             headless().redirected_input = path + "\n";
-            ASSERT_TRUE(start_viewer(typed ? nullptr : path.c_str()));
+            ASSERT_TRUE(start_viewer(typed ? nullptr : path.c_str(), session_surroundings()));
 
             EXPECT_EQ(line_table.line_count, 7);
             EXPECT_EQ(row_text(0, 0, 63), upper_case(path.substr(0, 63)));

@@ -55,7 +55,7 @@ std::string hundred_byte_lines(int count) {
 // line of the chunk the line came from is on the screen then, and the lines
 // before it are in the table. `look` gets the number of the line (from 1).
 void watch_each_line(const std::function<void(int)>& look) {
-    allocate_line_storage = [look](std::size_t bytes) {
+    session_surroundings().line_storage = [look](std::size_t bytes) {
         look(line_table.line_count + 1);
         return allocate_from_heap(bytes);
     };
@@ -267,7 +267,7 @@ TEST(ExhaustedMemory, RaisesTheSameNoticeAndKeepsTheLinesBefore) {
         SCOPED_TRACE(stored);
         fresh_session();
         WatchingPresenter watching;
-        allocate_line_storage = [stored](std::size_t bytes) {
+        session_surroundings().line_storage = [stored](std::size_t bytes) {
             return line_table.line_count < stored ? allocate_from_heap(bytes) : nullptr;
         };
         open_document(write_document("memory.txt", numbered_lines(100)));

@@ -32,6 +32,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/display.h"
 #include "control/options.h"
 #include "control/startup.h"
 #include "document/loader.h"
@@ -181,6 +182,19 @@ bool type(std::string_view text) {
     return true;
 }
 
+// The whole run over the arguments, as pel's entry runs it on a terminal:
+// the command line answered, or its document viewed. Returns the exit
+// status.
+int run_command_line(int argc, char** argv) {
+    const CommandLine command = read_command_line(argc, argv);
+    if (command.request != Request::view) {
+        return answer_command_line(command);
+    }
+    screen.code_page = command.code_page;
+    screen.utf8 = command.utf8;
+    return view_document(command.document);
+}
+
 int usage() {
     std::fputs("usage: pel_headless_screen COLUMNS ROWS [--redirected] [KEY...] -- [ARGUMENT...]\n", stderr);
     return 2;
@@ -247,7 +261,7 @@ int main(int argc, char** argv) {
         }
     }
     set_presenter(printer());
-    const int status = pel_main(argument_count, arguments.data());
+    const int status = run_command_line(argument_count, arguments.data());
     const std::string ended = "ended " + std::to_string(status);
     ScreenPrinter::print_screen(ended.c_str());
     return 0;

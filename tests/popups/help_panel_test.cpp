@@ -95,7 +95,7 @@ TEST(HelpPanel, CloseHelpGivesBackThePageExactly) {
     open_hundred_lines();
     const char text[] = "ne 2";
     std::copy(std::begin(text), std::end(text), search.search_text.begin());
-    search.search_active = 1;
+    set_search_active(true);
     page_down();
     const std::vector<uint16_t> page = all_cells();
     ASSERT_EQ(attr_at(2, 2), colours.highlight_attr) << "the page has highlights to give back";

@@ -39,8 +39,7 @@ void open_hundred_lines() {
 // The page with line number `top` + 1 at its top, drawn afresh.
 std::vector<uint16_t> page_from(int16_t top) {
     open_hundred_lines();
-    view.target_line = static_cast<int16_t>(top + 1);
-    go_to_target();
+    go_to_target(static_cast<int16_t>(top + 1));
     return all_cells();
 }
 
@@ -151,8 +150,8 @@ TEST(GoToLinePrompt, EchoesInTheBoxWithTheCursorShownOnlyWhileTyping) {
 TEST(NotFoundNotice, ShowsItsTextsUntilAKeyAndGivesBackTheScreen) {
     open_hundred_lines();
     set_search_text("ne 1");
-    search.search_active = 1;
-    go_to_target();
+    set_search_active(true);
+    go_to_target(view.target_line);
     const std::vector<uint16_t> page = all_cells();
     WatchingPresenter watcher;
     watcher.script = {[] { type_scan_codes({letter_a}); }};
@@ -185,8 +184,8 @@ void search_at_first_page() {
     fresh_session();
     open_document(write_document("once.txt", "only here\n" + numbered_lines(99)));
     set_search_text("only");
-    search.search_active = 1;
-    go_to_target();
+    set_search_active(true);
+    go_to_target(view.target_line);
     headless().redirected_input = "50\n";
 }
 

@@ -45,8 +45,7 @@ void set_search_text(const std::string& text) {
 // get there by a step down.
 void place_top(int16_t top) {
     const bool last = top > 0 && top == line_table.line_count - 1;
-    view.target_line = static_cast<int16_t>(last ? top : top + 1);
-    go_to_target();
+    go_to_target(static_cast<int16_t>(last ? top : top + 1));
     if (last) {
         line_down();
     }
@@ -100,7 +99,7 @@ TEST_P(Scan, FindsTheLineAndSetsTheTarget) {
     WatchingPresenter watcher;
     if (c.next) {
         set_search_text(c.text);
-        search.search_active = 1;
+        set_search_active(true);
         find_next();
     } else {
         watcher.redirected_input = std::string(c.text) + "\n";
@@ -314,7 +313,7 @@ TEST_P(Repaint, OneLineMovesPaintEveryOccurrenceAgain) {
     const RepaintCase& c = GetParam();
     open_text(hundred);
     set_search_text("line");
-    search.search_active = 1;
+    set_search_active(true);
     place_top(c.start_top);
     for (int row = 2; row <= 22; ++row) {
         for (int column = 0; column < 80; ++column) {

@@ -10,7 +10,6 @@
 
 #include "console/console.h"
 #include "control/program_state.h"
-#include "control/settings.h"
 #include "control/startup.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
@@ -32,13 +31,18 @@ std::filesystem::path scratch_folder() {
 
 } // namespace
 
+Surroundings& session_surroundings() {
+    static Surroundings surroundings;
+    return surroundings;
+}
+
 void fresh_session(int columns, int rows, uint8_t video_mode) {
     reset_program_state();
     headless_start(columns, rows, video_mode);
     // The machine's log of calls, which the tests read.
     pc.keeps_log = true;
     // No settings file from the machine's root leaks into a test.
-    settings_root_path = (scratch_folder() / "no-root-settings").string();
+    session_surroundings() = Surroundings{.settings_root = (scratch_folder() / "no-root-settings").string()};
 }
 
 std::string write_document(const std::string& name, const std::string& content) {
@@ -56,9 +60,11 @@ std::string numbered_lines(int count) {
     return text;
 }
 
-int run_viewer(const std::string& path) { return view_document(path.empty() ? nullptr : path.c_str()); }
+int run_viewer(const std::string& path) {
+    return view_document(path.empty() ? nullptr : path.c_str(), session_surroundings());
+}
 
-void open_document(const std::string& path) { start_viewer(path.c_str()); }
+void open_document(const std::string& path) { start_viewer(path.c_str(), session_surroundings()); }
 
 std::string row_text(int row) { return screen_row_text(row); }
 

@@ -7,9 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "control/startup.h"
+
 // A fresh headless machine of the given size with every record at its
-// initial value.
+// initial value, and the machine's log of calls kept.
 void fresh_session(int columns = 80, int rows = 25, uint8_t video_mode = 3);
+// What the viewer that the helpers below run takes from its surroundings:
+// `fresh_session` gives a root directory without a settings file and the
+// usual storage of lines, and a test may change either after it.
+Surroundings& session_surroundings();
 
 // Writes `content` to a file of that name in the test's scratch folder and
 // returns its path.

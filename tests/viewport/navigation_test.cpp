@@ -41,8 +41,7 @@ Step go(int16_t target) { return {0, target}; }
 
 void run(const Step& step) {
     if (step.key == 0) {
-        view.target_line = step.target;
-        go_to_target();
+        go_to_target(step.target);
         return;
     }
     type_scan_codes({step.key});
@@ -69,8 +68,8 @@ std::string padded(std::string text, std::size_t width = 80) {
 }
 
 std::vector<int> fields(const ViewState& v) {
-    return {v.top_line,   v.bottom_line, v.page_height,        v.left_column,   v.first_shown,
-            v.last_shown, v.draw_row,    v.lines_label_column, v.footer_column, v.target_line};
+    return {v.top_line,    v.bottom_line, v.page_height,        v.left_column,
+            v.first_shown, v.last_shown,  v.lines_label_column, v.target_line};
 }
 
 struct View {
@@ -180,9 +179,6 @@ TEST_P(Navigation, LeavesViewRangeAndPage) {
         run(c.steps[i]);
     }
 
-    // Whatever the last full redraw left in draw_row, a command that draws
-    // starts again from row 2, and one that does not leaves it alone.
-    view.draw_row = 99;
     const ViewState before = view;
     const std::vector<uint16_t> cells_before = all_cells();
     pc.bios_calls.clear();
@@ -203,9 +199,6 @@ TEST_P(Navigation, LeavesViewRangeAndPage) {
 
     if (c.last_step_draws) {
         EXPECT_GT(video_bios_calls(), 0);
-        const bool one_line_move = c.steps.back().key == scan_code::up || c.steps.back().key == scan_code::down;
-        const int drawn = c.want.bottom - c.want.top + 1;
-        EXPECT_EQ(view.draw_row, one_line_move ? 2 : first_text_row + drawn);
     } else {
         EXPECT_EQ(video_bios_calls(), 0);
         EXPECT_EQ(all_cells(), cells_before);
@@ -412,7 +405,7 @@ TEST(NavigationScreen, OneLineKeysHighlightAgainWithoutMoving) {
             run(step);
         }
         std::snprintf(search.search_text.data(), search.search_text.size(), "%s", "line 1");
-        search.search_active = 1;
+        set_search_active(true);
         for (int column = 0; column < 6; ++column) {
             set_attr(2, column, static_cast<uint8_t>(colours.text_attr));
         }

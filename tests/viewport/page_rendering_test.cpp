@@ -52,8 +52,7 @@ void show(int16_t top, int16_t bottom) {
     view.bottom_line = bottom;
     view.first_shown = static_cast<int16_t>(top + 1);
     view.last_shown = static_cast<int16_t>(bottom + 1);
-    view.draw_row = 2;
-    draw_page();
+    draw_page(2);
 }
 
 // The shown part of a line is its characters from the left column, at most
@@ -86,7 +85,6 @@ TEST(PageRendering, ShowsEachLineFromTheLeftColumnForAtMostARow) {
                                               : "";
                 expect_row(2 + static_cast<int>(i), shown);
             }
-            EXPECT_EQ(view.draw_row, 2 + static_cast<int>(lines.size()));
         }
     }
 }
@@ -94,8 +92,7 @@ TEST(PageRendering, ShowsEachLineFromTheLeftColumnForAtMostARow) {
 TEST(PageRendering, TheEmptyDocumentShowsTheRangeOneToZeroOverABlankTextArea) {
     fresh_session();
     open_document(write_document("empty.txt", ""));
-    view.draw_row = 2;
-    draw_page();
+    draw_page(2);
 
     EXPECT_EQ(row_text(0, 51, 29), "Lines     1 to     0 of     0");
     for (int column = 57; column <= 70; ++column) {
@@ -104,7 +101,6 @@ TEST(PageRendering, TheEmptyDocumentShowsTheRangeOneToZeroOverABlankTextArea) {
     for (int row = 2; row <= 22; ++row) {
         expect_row(row, "");
     }
-    EXPECT_EQ(view.draw_row, 2);
 }
 
 // The rows that drawing leaves alone: the title row but for the range
@@ -125,10 +121,7 @@ enum class Draw { page, bottom_line, top_line };
 
 void draw(Draw how) {
     switch (how) {
-    case Draw::page:
-        view.draw_row = 2;
-        draw_page();
-        break;
+    case Draw::page: draw_page(2); break;
     case Draw::bottom_line: draw_bottom_line(); break;
     case Draw::top_line: draw_top_line(); break;
     }
@@ -164,7 +157,6 @@ TEST(PageRendering, OneLineScrollsLeaveEveryRowShowingItsLine) {
         view.bottom_line = c.bottom_after;
         view.first_shown = static_cast<int16_t>(c.top_after + 1);
         view.last_shown = static_cast<int16_t>(c.bottom_after + 1);
-        view.draw_row = 7; // the one-line draws neither read nor change it
         draw(c.how);
 
         for (int row = 2; row <= 22; ++row) {
@@ -173,7 +165,6 @@ TEST(PageRendering, OneLineScrollsLeaveEveryRowShowingItsLine) {
         }
         EXPECT_EQ(row_text(0, 57, 14), range_field(c.top_after + 1, c.bottom_after + 1));
         EXPECT_EQ(untouched_cells(), frame);
-        EXPECT_EQ(view.draw_row, 7);
     }
 }
 
@@ -195,7 +186,7 @@ TEST(PageRendering, EveryDrawHighlightsTheSearchTextWhileASearchIsOn) {
         open_document(write_document("thirty.txt", numbered_lines(30)));
         show(c.top_before, static_cast<int16_t>(c.top_before + 20));
         std::snprintf(search.search_text.data(), search.search_text.size(), "%s", "ne 1");
-        search.search_active = 1;
+        set_search_active(true);
 
         view.top_line = c.top_after;
         view.bottom_line = static_cast<int16_t>(c.top_after + 20);

@@ -14,7 +14,6 @@
 
 #include "control/command_loop.h"
 #include "control/program_state.h"
-#include "control/settings.h"
 #include "control/startup.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/code_pages.h"
@@ -136,7 +135,6 @@ void run_viewer_on(const fs::path& document, const fs::path& folder) {
     fs::current_path(folder);
     reset_program_state();
     headless_start(80, 25);
-    settings_root_path = (folder / "no-settings").string();
     // A search for "pel" and Home: the first page with the highlight colour
     // on it. The keys wait in the type-ahead buffer as a user's would, and
     // the Esc that follows them ends the command loop with the screen still
@@ -145,7 +143,7 @@ void run_viewer_on(const fs::path& document, const fs::path& folder) {
     type_scan_codes({scan_code::f2});
     type_text("pel\r");
     type_scan_codes({scan_code::home});
-    if (start_viewer("samples/sample.txt")) {
+    if (start_viewer("samples/sample.txt", {.settings_root = (folder / "no-settings").string()})) {
         command_loop();
     }
     fs::current_path(before);

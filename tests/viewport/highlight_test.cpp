@@ -1,12 +1,9 @@
 // Which cells of a drawn line take the highlight colour.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "console/display.h"
-#include "search/search.h"
-#include "search/search_state.h"
 #include "tests/support/session.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
@@ -39,12 +36,10 @@ TEST_P(Highlight, PaintsOccurrencesInsideTheVisiblePart) {
     const PaintCase& c = GetParam();
     fresh_session(c.columns, 25);
     open_document(write_document("painted.txt", "~\n~\n~\n" + c.line + "\n~\n"));
-    search.search_text.fill('\0');
-    std::memcpy(search.search_text.data(), c.text.data(), c.text.size());
-    search.search_active = 1;
+    highlight_on_pages(c.text.c_str());
     view.left_column = c.left_column;
 
-    draw_page();
+    draw_page(2);
 
     EXPECT_EQ(painted_cells(5), c.painted);
     for (const int row : {2, 3, 4, 6}) {

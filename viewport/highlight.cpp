@@ -1,4 +1,4 @@
-// Painting every occurrence of the search text on the visible lines in the
+// Painting every occurrence of a text on the visible lines in the
 // highlight colour; only the attribute of those cells changes.
 #include <array>
 #include <cstddef>
@@ -7,25 +7,24 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "document/line_table.h"
-#include "document/loader.h"
-#include "search/search.h"
-#include "search/search_state.h"
 #include "viewport/view_state.h"
+#include "viewport/viewport.h"
 
 namespace {
 
-std::array<char, 198> compare_buffer{};
+// Room for the longest line and its NUL.
+using VisiblePart = std::array<char, 134>;
 
 // The characters of line i from `left_column`, at most `columns` - 1 of
 // them: the last screen column never takes part.
-void build_visible_part(int16_t i) {
+void build_visible_part(int16_t i, VisiblePart& part) {
     const char* text = line_table.lines[static_cast<std::size_t>(i)];
     const auto length = static_cast<int>(std::strlen(text));
     int copied = 0;
     for (int c = view.left_column; c < length && copied < screen.columns - 1; ++c) {
-        line_buffer[static_cast<std::size_t>(copied++)] = text[c];
+        part[static_cast<std::size_t>(copied++)] = text[c];
     }
-    line_buffer[static_cast<std::size_t>(copied)] = '\0';
+    part[static_cast<std::size_t>(copied)] = '\0';
 }
 
 // Paints each place of `text` in `visible`, the part of a line shown on
@@ -33,10 +32,11 @@ void build_visible_part(int16_t i) {
 void highlight_line(int16_t row, const char* visible, const char* text) {
     const auto n = static_cast<int>(std::strlen(visible));
     const auto m = static_cast<int>(std::strlen(text));
+    std::array<char, 198> compared;
     for (int p = 0; p <= n - m; ++p) {
-        std::memcpy(compare_buffer.data(), visible + p, static_cast<std::size_t>(m));
-        compare_buffer[static_cast<std::size_t>(m)] = '\0';
-        if (std::strcmp(compare_buffer.data(), text) == 0) {
+        std::memcpy(compared.data(), visible + p, static_cast<std::size_t>(m));
+        compared[static_cast<std::size_t>(m)] = '\0';
+        if (std::strcmp(compared.data(), text) == 0) {
             set_cursor(row, static_cast<int16_t>(p));
             write_text(screen.use_bios, colours.highlight_attr, text);
         }
@@ -45,13 +45,13 @@ void highlight_line(int16_t row, const char* visible, const char* text) {
 
 } // namespace
 
-void highlight_page() {
-    const char* text = search.search_text.data();
+void highlight_page(const char* text) {
     for (int16_t i = view.top_line; i <= view.bottom_line; ++i) {
         if (std::strstr(line_table.lines[static_cast<std::size_t>(i)], text) == nullptr) {
             continue;
         }
-        build_visible_part(i);
-        highlight_line(static_cast<int16_t>(2 + i - view.top_line), line_buffer.data(), text);
+        VisiblePart visible;
+        build_visible_part(i, visible);
+        highlight_line(static_cast<int16_t>(2 + i - view.top_line), visible.data(), text);
     }
 }
