@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/display.h"
 #include "control/program_state.h"
 #include "control/startup.h"
 #include "document/line_table.h"
@@ -64,6 +65,28 @@ std::string text_document() {
     return text;
 }
 
+// 16000 lines of Russian words in UTF-8, 60 to 83 letters and blanks each,
+// two bytes a letter: about 2 MB, and no line is wrapped.
+std::string cyrillic_document() {
+    std::mt19937 random(3);
+    std::string text;
+    for (int line = 0; line < max_lines; ++line) {
+        const int cells = 60 + static_cast<int>(random() % 24);
+        for (int filled = 0; filled < cells; ++filled) {
+            const auto r = random() % 32;
+            if (r < 6) {
+                text += ' ';
+            } else {
+                const auto letter = static_cast<char32_t>(0x0430 + r % 32); // а to я
+                text += static_cast<char>(0xC0 | letter >> 6);
+                text += static_cast<char>(0x80 | (letter & 0x3F));
+            }
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 // 256 MiB of control bytes and byte 127, one printable character in 4096
 // and one LF in 65536: few lines, almost every byte dropped.
 std::string control_document() {
@@ -96,8 +119,8 @@ std::vector<Document>& documents() {
 
 void prepare_documents() {
     std::filesystem::create_directories(scratch_folder());
-    const std::pair<std::string, std::string> contents[] = {{"text_2MB", text_document()},
-                                                            {"control_256MB", control_document()}};
+    const std::pair<std::string, std::string> contents[] = {
+        {"text_2MB", text_document()}, {"control_256MB", control_document()}, {"cyrillic_2MB", cyrillic_document()}};
     for (const auto& [name, content] : contents) {
         const auto path = scratch_folder() / name;
         write_file(path, content);
@@ -115,12 +138,24 @@ void load_on_headless_machine(const std::string& path, const Surroundings& surro
 // The documents in the order `prepare_documents` makes them.
 constexpr std::size_t text_2MB = 0;
 constexpr std::size_t control_256MB = 1;
+constexpr std::size_t cyrillic_2MB = 2;
 
-void load(benchmark::State& state, std::size_t which) {
+// How the document is read: as its bytes, or as UTF-8 in a code page.
+struct Reading {
+    bool utf8;
+    int16_t code_page;
+};
+constexpr Reading as_bytes = {false, 437};
+constexpr Reading utf8_in_437 = {true, 437};
+constexpr Reading utf8_in_866 = {true, 866};
+
+void load(benchmark::State& state, std::size_t which, Reading reading = as_bytes) {
     const Document* document = &documents()[which];
     while (state.KeepRunning()) {
         state.PauseTiming();
         reset_program_state();
+        screen.utf8 = reading.utf8;
+        screen.code_page = reading.code_page;
         headless_start(80, 25);
         state.ResumeTiming();
         load_on_headless_machine(document->path.string());
@@ -171,6 +206,8 @@ void plain_read(benchmark::State& state, std::size_t which) {
 }
 
 BENCHMARK_CAPTURE(load, text_2MB, text_2MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, text_2MB_utf8, text_2MB, utf8_in_437)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, cyrillic_2MB_utf8_cp866, cyrillic_2MB, utf8_in_866)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load_into_touched_memory, text_2MB, text_2MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plain_read, text_2MB, text_2MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load, control_256MB, control_256MB)->Unit(benchmark::kMillisecond);
@@ -273,6 +310,20 @@ int main(int argc, char** argv) {
                 std::printf("%-34s %12.0f %12.0f %8.2f\n", (kind + document.name).c_str(), loaded / 1e6, read / 1e6,
                             loaded / read);
             }
+        }
+    }
+
+    // Reading as UTF-8 against loading the same run's ASCII text as bytes.
+    std::printf("\n%-34s %12s %12s %8s\n", "-u against text_2MB as bytes", "MB/s", "bytes MB/s", "time");
+    const double as_bytes_rate = reporter.rates["load/text_2MB"];
+    for (const auto& [name, which] :
+         {std::pair{"load/text_2MB_utf8", text_2MB}, std::pair{"load/cyrillic_2MB_utf8_cp866", cyrillic_2MB}}) {
+        const double rate = reporter.rates[name];
+        if (rate > 0 && as_bytes_rate > 0) {
+            // Times, from rates and sizes: the documents differ in size.
+            const double time = static_cast<double>(documents()[which].bytes) / rate;
+            const double as_bytes_time = static_cast<double>(documents()[text_2MB].bytes) / as_bytes_rate;
+            std::printf("%-34s %12.0f %12.0f %8.2f\n", name, rate / 1e6, as_bytes_rate / 1e6, time / as_bytes_time);
         }
     }
 

@@ -23,23 +23,25 @@
 // Where the cells go, a piece at a time: the line assembly while loading.
 using CellSink = std::function<void(const uint8_t* cells, std::size_t count)>;
 
+constexpr std::size_t decoded_cells_size = 4096; // the cells the decoder gathers before giving them on
+
 struct Utf8Decoder {
     std::array<uint8_t, 4> sequence{}; // the bytes so far of a character the last piece cut off
     int sequence_length = 0;           // how many of them there are
     int sequence_needs = 0;            // the bytes its first byte says it has
-    // The cell written last is held back until the next character, as a
-    // combining mark or a backspace after it may still change it.
-    int held_cell = -1;               // its byte, -1 for none
-    char32_t held_character = 0;      // its character, which a mark may compose with; 0 for a byte taken as it is
-    bool overstruck = false;          // a backspace followed it: the next cell takes its place
-    std::array<uint8_t, 256> cells{}; // cells not yet given to the sink
-    std::size_t cell_count = 0;       // how many of them there are
+    // The cells not yet given to the sink. The last of them stays behind
+    // while a combining mark or a backspace after it may still change it.
+    std::array<uint8_t, decoded_cells_size> cells{};
+    std::size_t cell_count = 0;  // how many of them there are
+    bool last_is_cell = false;   // the last of them is a cell, not a control byte
+    char32_t last_character = 0; // its character, which a mark may compose with; 0 for none
+    bool overstruck = false;     // a backspace followed it: the next cell takes its place
 };
 
 // Makes `code_page` the one characters are decoded into.
 void prepare_decoding(const CodePage& code_page);
 
-// Decodes `count` bytes; every cell they complete goes to `take`.
+// Decodes `count` bytes; every cell they settle goes to `take`.
 void decode_utf8(Utf8Decoder& decoder, const uint8_t* bytes, std::size_t count, const CellSink& take);
 // The bytes have ended: what was held back or cut off goes to `take`.
 void finish_utf8(Utf8Decoder& decoder, const CellSink& take);
