@@ -3,7 +3,8 @@
 // and the others are not; the page works from a static server as from a
 // file; a file chosen while a document is shown takes its place; a name
 // that opens nothing ends with the viewer's refusal; a document too big
-// for the table shows the notice; loading shows its progress. Each screen
+// for the table shows the notice; loading shows its progress; the code page
+// chooser and the UTF-8 box show the document again. Each screen
 // is held against the headless machine's.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -186,6 +187,19 @@ test("a code page chosen on the page shows the document in it", async () => {
   await settled(page);
   await expect_screen(page, { cwd: folder, args: ["russian.txt"], code_page: 866 }, "code page 866");
   assert.equal(await page.$eval("#screen", (screen) => screen.children[2].textContent.trim()), "\u041f\u0440\u0438\u0432\u0435\u0442");
+  await page.close();
+});
+
+test("the UTF-8 box reads the document and its dropped name as UTF-8", async () => {
+  const page = await open_page(chromium.browser);
+  const french = write_document(folder, "café.txt", "Déjà vu, “voilà”\n");
+  await choose(page, french);
+  await page.click("#utf8");
+  await page.waitForFunction(() => document.querySelector("#screen").children[2].textContent.includes("Déjà"));
+  await settled(page);
+  await expect_screen(page, { cwd: folder, args: ["-u", "café.txt"] }, "UTF-8");
+  assert.match(await page.$eval("#screen", (screen) => screen.children[0].textContent), /^CAFé\.TXT /);
+  assert.equal(await page.$eval("#screen", (screen) => screen.children[2].textContent.trim()), 'Déjà vu, "voilà"');
   await page.close();
 });
 
