@@ -1,19 +1,22 @@
 """pel in a pseudo-terminal of its own whose output feeds pyte, a terminal
 emulator written apart from tmux, so that one emulator's leniency cannot
 hide a fault. pyte is taught what a terminal of these types does and it
-lacks: scrolling by a count (SU, SD), repeating a character (REP), the
+lacks or does otherwise: one saved cursor, brought back where it was,
+scrolling by a count (SU, SD), repeating a character (REP), the
 bright colours as colours of their own, and the rows and cells that
 scrolling, inserting, deleting and erasing leave blank in the current
 background, as xterm and tmux give them. The screen is read back as a
 capture in the form tmux gives, so that both emulators' screens become
 cells in the same way."""
 
+import copy
 import functools
 import os
 import subprocess
 
 import pyte
 from pyte import graphics
+from pyte import modes as mo
 from pyte.screens import StaticDefaultDict
 
 from harness.cells import Screen, parse_capture
@@ -27,6 +30,28 @@ class _Screen(pyte.Screen):
     def __init__(self, columns, lines):
         super().__init__(columns, lines)
         self.last_character = " "
+        self.saved = None
+
+    # pyte keeps saved cursors on a stack and brings one back inside the
+    # scroll region; a terminal keeps one, and brings it back where it was.
+    def save_cursor(self):
+        self.saved = (copy.copy(self.cursor), self.g0_charset, self.g1_charset, self.charset,
+                      mo.DECOM in self.mode, mo.DECAWM in self.mode)
+
+    def restore_cursor(self):
+        if self.saved is None:
+            self.mode.discard(mo.DECOM)
+            self.cursor_position()
+            return
+        cursor, self.g0_charset, self.g1_charset, self.charset, origin, wrap = self.saved
+        for mode, on in ((mo.DECOM, origin), (mo.DECAWM, wrap)):
+            if on:
+                self.mode.add(mode)
+            else:
+                self.mode.discard(mode)
+        self.cursor = copy.copy(cursor)
+        self.ensure_hbounds()
+        self.ensure_vbounds(use_margins=origin)
 
     def draw(self, data):
         super().draw(data)
@@ -115,6 +140,13 @@ class _Screen(pyte.Screen):
         self.dirty.update(rows)
         if how in (0, 1):
             self.erase_in_line(how)
+
+    def resize(self, lines=None, columns=None):
+        # pyte drops the rows above a smaller height from the top, as
+        # xterm does, but within the scroll region, which a terminal
+        # resets with its size.
+        self.set_margins()
+        super().resize(lines, columns)
 
     def select_graphic_rendition(self, *attrs, **kwargs):
         # pyte takes 90-97 and 100-107 for bold and the dark colour; they

@@ -1,5 +1,5 @@
-"""A failing session made small: fewer steps, fewer lines of its document,
-fewer keys in each burst, as long as it still fails the same way (a broken
+"""A failing session made small: fewer steps, fewer keys in each burst,
+fewer lines of its document, as long as it still fails the same way (a broken
 screen in the same emulator, or the same kind of other failure), within a
 budget of time."""
 
@@ -51,14 +51,16 @@ class Shrinker:
         if not self.fails(self.lines, self.steps):
             return self.lines, self.steps, False
         self.steps = _smaller(self.steps, lambda s: self.fails(self.lines, s))
-        self.lines = _smaller(self.lines, lambda ls: self.fails(ls, self.steps))
-        for at in range(len(self.steps)):
+        at = 0
+        while at < len(self.steps):
             kind, what = self.steps[at]
-            if kind != "keys" or at >= len(self.steps):
-                continue
-
-            def with_keys(keys, at=at):
-                return self.steps[:at] + ([("keys", keys)] if keys else []) + self.steps[at + 1:]
-            keys = _smaller(list(what), lambda k, w=with_keys: self.fails(self.lines, w(k)))
-            self.steps = with_keys(keys)
+            if kind == "keys":
+                def with_keys(keys, at=at):
+                    return self.steps[:at] + ([("keys", keys)] if keys else []) + self.steps[at + 1:]
+                keys = _smaller(list(what), lambda k, w=with_keys: self.fails(self.lines, w(k)))
+                self.steps = with_keys(keys)
+                if not keys:
+                    continue
+            at += 1
+        self.lines = _smaller(self.lines, lambda ls: self.fails(ls, self.steps))
         return self.lines, self.steps, True
