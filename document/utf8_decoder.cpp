@@ -290,6 +290,7 @@ void take_byte(Utf8Decoder& d, uint8_t b, const CellSink& take) {
 // second too.
 std::ptrdiff_t take_plain_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t* end, const CellSink& take) {
     const uint8_t* const start = p;
+    const uint8_t* last_start = nullptr; // the last character the blocks took
     while (end - p > block_size) {
         const BlockClasses classes = classes_of(p);
         if (classes.continuation != ((classes.two_byte << 1) & 0xFFFFu)) {
@@ -312,13 +313,14 @@ std::ptrdiff_t take_plain_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t
         if ((lacking & pair_lacks_cell) != 0) {
             break;
         }
-        const int last_start = 31 - std::countl_zero(starts);
-        const char32_t last =
-            p[last_start] >= 0x80 ? (p[last_start] & 0x1Fu) << 6 | (p[last_start + 1] & 0x3Fu) : p[last_start];
         d.cell_count = static_cast<std::size_t>(out - d.cells.data());
+        last_start = p + (31 - std::countl_zero(starts));
+        p += block_size + static_cast<std::ptrdiff_t>((classes.two_byte >> (block_size - 1)) & 1);
+    }
+    if (last_start != nullptr) {
+        const char32_t last = *last_start >= 0x80 ? (*last_start & 0x1Fu) << 6 | (last_start[1] & 0x3Fu) : *last_start;
         d.last_is_cell = last >= first_shown && last != delete_byte;
         d.last_character = d.last_is_cell ? last : 0;
-        p += block_size + static_cast<std::ptrdiff_t>((classes.two_byte >> (block_size - 1)) & 1);
     }
     return p - start;
 }
