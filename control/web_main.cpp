@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/display.h"
+#include "control/frame.h"
 #include "control/program_state.h"
 #include "control/startup.h"
 #include "platform/pc/code_pages.h"
@@ -48,7 +49,9 @@ int pel_web_key(const char* key, const char* code, int character, int modifiers)
     return 1;
 }
 
-int pel_web_asks_for_name() { return web_presenter().asks_for_name() ? 1 : 0; }
+// Before the name is read `file_name` is empty; after it, the document is
+// opened or the run ends.
+int pel_web_asks_for_name() { return web_presenter().waits_for_unnamed_line() && file_name[0] == '\0' ? 1 : 0; }
 
 void pel_web_answer_name(const char* name) {
     pc.type_ahead.push_back(pc_key::escape); // DOS line editing: Esc takes back what was typed

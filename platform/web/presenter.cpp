@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <emscripten.h>
 
-#include "control/frame.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/video_memory.h"
@@ -83,9 +82,7 @@ void WebPresenter::offer_size(int columns, int rows) {
     size_offered_ = true;
 }
 
-// Before the name is read `file_name` is empty; after it, the document is
-// opened or the run ends.
-bool WebPresenter::asks_for_name() const { return !named_ && waiting_for_line_ && file_name[0] == '\0'; }
+bool WebPresenter::waits_for_unnamed_line() const { return !named_ && waiting_for_line_; }
 
 WebPresenter& web_presenter() {
     static WebPresenter instance;

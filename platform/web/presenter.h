@@ -38,9 +38,8 @@ class WebPresenter : public Presenter {
     // machine, which takes it when the viewer waits for a command, and a
     // wait for a key ends so that the viewer can take it at once.
     void offer_size(int columns, int rows);
-    // The viewer waits at the file-name prompt: the run was given no name
-    // and has not read one yet.
-    bool asks_for_name() const;
+    // The run was given no name, and the program waits for a typed line.
+    bool waits_for_unnamed_line() const;
 
   private:
     bool ending_ = false;
