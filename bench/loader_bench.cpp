@@ -220,7 +220,10 @@ class RateReporter : public benchmark::ConsoleReporter {
         for (const auto& run : runs) {
             const auto rate = run.counters.find("bytes_per_second");
             if (rate != run.counters.end()) {
-                rates[run.benchmark_name()] = rate->second.value;
+                // With --benchmark_repetitions, the best of them: a busy
+                // machine only ever makes a run slower.
+                double& kept = rates[run.benchmark_name()];
+                kept = std::max(kept, static_cast<double>(rate->second.value));
             }
         }
         ConsoleReporter::ReportRuns(runs);
