@@ -1,10 +1,12 @@
 // The loader under libFuzzer: every input is a document, loaded through the
 // usual start-up on a headless 80x25 machine, once from a file (each line
 // in storage of its own) and once through a pipe (a document of unknown
-// size, lines in the viewer's usual storage). After each load the line
-// table must keep its invariants and hold exactly what a plain second
-// transcription of the byte rules, written here, gives. Any difference
-// aborts, and libFuzzer keeps the input.
+// size, lines in the viewer's usual storage), each as bytes and as UTF-8.
+// After each load the line table must keep its invariants and hold exactly
+// what a plain second transcription of the byte rules, written here, gives,
+// of the bytes or of the cells that decoding them a byte at a time gives (a
+// document that starts with a byte-order mark is decoded either way). Any
+// difference aborts, and libFuzzer keeps the input.
 //
 // tools/fuzz runs it for a bounded number of inputs. A longer run by hand,
 // with a corpus that is kept between runs:
@@ -25,11 +27,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/display.h"
 #include "control/program_state.h"
 #include "control/startup.h"
 #include "document/line_table.h"
 #include "document/loader.h"
+#include "document/utf8_decoder.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/code_pages.h"
 #include "viewport/view_state.h"
 
 namespace {
@@ -141,8 +146,9 @@ void report_difference(std::size_t index, const std::string& expected, const std
 
 // Loads the document of that name as the program does at start-up and
 // checks the table against the transcript.
-void load_and_check(const std::string& name, const Transcript& expected, Storage kind, const char* source) {
+void load_and_check(const std::string& name, const Transcript& expected, Storage kind, bool utf8, const char* source) {
     reset_program_state();
+    screen.utf8 = utf8;
     free_fenced_lines();
     headless_start(80, 25);
     allocated_sizes.clear();
@@ -182,6 +188,23 @@ void load_and_check(const std::string& name, const Transcript& expected, Storage
           "the first page was drawn at the wrong time", source);
 }
 
+// The cells of the document read as UTF-8 in code page 437, decoded a byte
+// at a time, so that every character goes through the decoder's rules one
+// by one and none through the blocks the loader's chunks go through.
+std::string decoded_cells(const uint8_t* data, std::size_t size) {
+    prepare_decoding(*find_code_page(default_code_page));
+    std::string cells;
+    const CellSink collect = [&cells](const uint8_t* some, std::size_t count) {
+        cells.append(reinterpret_cast<const char*>(some), count);
+    };
+    Utf8Decoder decoder;
+    for (std::size_t i = 0; i < size; ++i) {
+        decode_utf8(decoder, data + i, 1, collect);
+    }
+    finish_utf8(decoder, collect);
+    return cells;
+}
+
 void write_all(int fd, const uint8_t* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -192,17 +215,17 @@ void write_all(int fd, const uint8_t* data, std::size_t size) {
 }
 
 // A regular file of known size, kept in memory so that no disk is busy.
-void load_from_file(const uint8_t* data, std::size_t size, const Transcript& expected) {
+void load_from_file(const uint8_t* data, std::size_t size, const Transcript& expected, bool utf8) {
     const int fd = ::memfd_create("document", MFD_CLOEXEC);
     check(fd >= 0, "cannot create the document", "harness");
     write_all(fd, data, size);
-    load_and_check("/proc/self/fd/" + std::to_string(fd), expected, Storage::fenced, "file");
+    load_and_check("/proc/self/fd/" + std::to_string(fd), expected, Storage::fenced, utf8, utf8 ? "file -u" : "file");
     ::close(fd);
 }
 
 // The whole input waits in the pipe, its writer gone, so that the loader
 // reads it to its end. An input larger than the pipe holds is not tried.
-void load_from_pipe(const uint8_t* data, std::size_t size, const Transcript& expected) {
+void load_from_pipe(const uint8_t* data, std::size_t size, const Transcript& expected, bool utf8) {
     int fds[2];
     check(::pipe2(fds, O_CLOEXEC) == 0, "cannot make a pipe", "harness");
     int capacity = ::fcntl(fds[1], F_GETPIPE_SZ);
@@ -212,7 +235,8 @@ void load_from_pipe(const uint8_t* data, std::size_t size, const Transcript& exp
     if (capacity >= 0 && size <= static_cast<std::size_t>(capacity)) {
         write_all(fds[1], data, size);
         ::close(fds[1]);
-        load_and_check("/proc/self/fd/" + std::to_string(fds[0]), expected, Storage::blocks, "pipe");
+        load_and_check("/proc/self/fd/" + std::to_string(fds[0]), expected, Storage::blocks, utf8,
+                       utf8 ? "pipe -u" : "pipe");
     } else {
         ::close(fds[1]);
     }
@@ -240,8 +264,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const Transcript expected = transcribe(data, size);
-    load_from_file(data, size, expected);
-    load_from_pipe(data, size, expected);
+    const std::string cells = decoded_cells(data, size);
+    const Transcript as_utf8 = transcribe(reinterpret_cast<const uint8_t*>(cells.data()), cells.size());
+    const bool marked = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
+    const Transcript as_bytes = marked ? as_utf8 : transcribe(data, size);
+    for (const bool utf8 : {false, true}) {
+        load_from_file(data, size, utf8 ? as_utf8 : as_bytes, utf8);
+        load_from_pipe(data, size, utf8 ? as_utf8 : as_bytes, utf8);
+    }
     return 0;
 }
