@@ -12,6 +12,7 @@
 #include "platform/pc/code_pages.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/pointer_keys.h"
 #include "platform/web/keys.h"
 #include "platform/web/presenter.h"
 
@@ -48,6 +49,19 @@ int pel_web_key(const char* key, const char* code, int character, int modifiers)
     pc.type_ahead.push_back(*keystroke);
     return 1;
 }
+
+int pel_web_click(int row, int column) {
+    const std::optional<uint16_t> keystroke = key_for_click(row, column);
+    if (!keystroke) {
+        return 0;
+    }
+    pc.type_ahead.push_back(*keystroke);
+    return 1;
+}
+
+void pel_web_wheel(int notches, int fine) { type_scroll_keys(notches * wheel_lines(fine != 0)); }
+
+void pel_web_scroll(int lines) { type_scroll_keys(lines); }
 
 // Before the name is read `file_name` is empty; after it, the document is
 // opened or the run ends.

@@ -28,6 +28,16 @@ const char* pel_web_code_pages();
 // the PC, which the page then keeps from the browser; 0 otherwise.
 int pel_web_key(const char* key, const char* code, int character, int modifiers);
 
+// A click or a tap on the cell at (row, column) of the screen, typed as the
+// key it stands for (platform/pc/pointer_keys.h): 1 when it stood for one.
+int pel_web_click(int row, int column);
+// Notches of the wheel, down the document when positive, typed as three Up
+// or Down each, or one with Shift (`fine`).
+void pel_web_wheel(int notches, int fine);
+// A swipe that has covered `lines` lines, down the document when positive,
+// typed as one Up or Down a line.
+void pel_web_scroll(int lines);
+
 // 1 while the viewer asks for the document's name and nothing has answered
 // yet: a file the user chooses then answers the prompt.
 int pel_web_asks_for_name();

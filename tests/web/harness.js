@@ -99,6 +99,16 @@ export async function open_page(browser, { width = 1000, height = 640, url = pag
   return page;
 }
 
+// The page on a phone: a window of its size in CSS pixels, three device
+// pixels to one, with a touch screen.
+export async function open_phone_page(browser, { width = 390, height = 844, scale = 3 } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+  await page.goto(page_url);
+  await settled(page);
+  return page;
+}
+
 // Until the program waits for the user or has ended.
 export async function settled(page) {
   await page.waitForFunction(() => {
@@ -220,4 +230,50 @@ export async function expect_screen(page, session, what) {
     throw new Error(`${what}: the page differs from the headless machine\n${found.join("\n")}`);
   }
   return got;
+}
+
+// The middle of a cell of the page's grid, in the window's CSS pixels.
+export async function cell_point(page, row, column) {
+  return page.$eval("#screen", (screen, r, c) => {
+    const box = screen.getBoundingClientRect();
+    const rows = Number(screen.dataset.rows);
+    const columns = Number(screen.dataset.columns);
+    return { x: box.left + (c + 0.5) * (box.width / columns), y: box.top + (r + 0.5) * (box.height / rows) };
+  }, row, column);
+}
+
+// The middle of the cell `offset` cells into the first `text` on a row of
+// the page's screen (the bottom row for -1).
+export async function text_point(page, row, text, offset = 0) {
+  const { cells } = await page_screen(page);
+  const r = row < 0 ? cells.length + row : row;
+  const column = cells[r].map(([glyph]) => glyph).join("").indexOf(text);
+  if (column < 0) {
+    throw new Error(`no "${text}" on row ${r}`);
+  }
+  return cell_point(page, r, column + offset);
+}
+
+// The pixels of a part of the window as the device shows it: each pixel's
+// brightest channel, row by row, in the device's pixels.
+export async function device_pixels(page, { x, y, width, height }) {
+  const png = await page.screenshot({ clip: { x, y, width, height }, encoding: "base64" });
+  return page.evaluate(async (data) => {
+    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const rgba = context.getImageData(0, 0, image.width, image.height).data;
+    const rows = [];
+    for (let r = 0; r < image.height; ++r) {
+      const row = [];
+      for (let c = 0; c < image.width; ++c) {
+        const at = (r * image.width + c) * 4;
+        row.push(Math.max(rgba[at], rgba[at + 1], rgba[at + 2]));
+      }
+      rows.push(row);
+    }
+    return rows;
+  }, png);
 }
