@@ -3,10 +3,6 @@
 #include "platform/pc/registers.h"
 #include "platform/pc/video_bios.h"
 
-namespace {
-uint8_t byte_of(int16_t value) { return static_cast<uint8_t>(value & 0xFF); }
-} // namespace
-
 void set_cursor(int16_t row, int16_t column) {
     Regs r{.ax = 0x0200, .bx = 0x0000, .dx = word(byte_of(row), byte_of(column))};
     int10(r);

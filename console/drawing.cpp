@@ -3,10 +3,6 @@
 #include "platform/pc/registers.h"
 #include "platform/pc/video_bios.h"
 
-namespace {
-uint8_t byte_of(int16_t value) { return static_cast<uint8_t>(value & 0xFF); }
-} // namespace
-
 void clear_screen(int16_t bottom_row, int16_t columns) {
     scroll_window(0, 0, bottom_row, static_cast<int16_t>(columns - 1), 0, scroll_up, 0x07);
     set_cursor(0, 0);

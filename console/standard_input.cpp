@@ -3,23 +3,17 @@
 // input has ended (a Ctrl-Z, or no more bytes), which stays so for good.
 #include "console/standard_input.h"
 
-#include <array>
-#include <cstddef>
-
 #include "console/console.h"
 #include "console/decimal_reader.h"
+#include "console/text_stream.h"
 #include "platform/pc/dos_console.h"
 
 namespace {
 
-constexpr int end_of_input = -1;
-constexpr uint8_t ctrl_z = 0x1A;
+constexpr int end_of_input = TextStream::end;
 
 struct StandardInput {
-    std::array<uint8_t, 512> buffer{};
-    int length = 0;
-    int position = 0;
-    bool ended = false;
+    TextStream bytes{dos_read_standard_input};
     bool after_cr = false;            // a LF right after a CR belongs to the same line end
     int lookahead = end_of_input - 1; // none
 };
@@ -27,23 +21,8 @@ struct StandardInput {
 StandardInput input;
 
 int next_raw_byte() {
-    if (input.ended) {
-        return end_of_input;
-    }
-    if (input.position == input.length) {
-        input.length = dos_read_standard_input(input.buffer.data(), static_cast<int>(input.buffer.size()));
-        input.position = 0;
-        if (input.length <= 0) {
-            input.length = 0;
-            input.ended = true;
-            return end_of_input;
-        }
-    }
-    const uint8_t byte = input.buffer[static_cast<std::size_t>(input.position++)];
-    if (byte == ctrl_z) {
-        input.ended = true;
-        return end_of_input;
-    }
+    const int byte = input.bytes.peek();
+    input.bytes.take();
     return byte;
 }
 

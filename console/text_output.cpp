@@ -31,7 +31,7 @@ void write_direct(int16_t attr, const char* text, bool move_cursor) {
     int16_t row = 0;
     int16_t column = 0;
     get_cursor(row, column);
-    const uint16_t segment = video_mode == 7 ? mono_video_segment : colour_video_segment;
+    const uint16_t segment = screen_segment();
     // A cell past the 64 KB of the segment does not exist; 16-bit offsets
     // would wrap onto the top of the screen.
     const int32_t first = int32_t{row} * columns + column;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/pc/code_pages.h"
+#include "platform/pc/escaped_text.h"
 
 namespace {
 
@@ -86,23 +87,9 @@ constexpr char usage_tail[] = "\n"
                               "/pelset.up; without either, NO_COLOR set and not empty leaves them out.\n"
                               "The manual: man pel\n";
 
-// The argument as it can be shown: a byte that is not printable ASCII
-// becomes \xHH, so that no argument reaches the terminal as a control
-// sequence.
-std::string shown(std::string_view argument) {
-    std::string text;
-    for (const char c : argument) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            text += c;
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        }
-    }
-    return text;
-}
+// The argument as a message shows it: no argument reaches the terminal as
+// a control sequence.
+std::string shown(std::string_view argument) { return escaped_text(argument); }
 
 // The refusal says why; where the words came from and the pointer to the
 // usage are added once the reading has ended.

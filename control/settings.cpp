@@ -6,42 +6,14 @@
 #include "control/settings.h"
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "console/decimal_reader.h"
 #include "console/display.h"
+#include "console/text_stream.h"
 #include "platform/pc/dos_files.h"
 
 namespace {
-
-constexpr int end_of_file = -1;
-constexpr uint8_t ctrl_z = 0x1A;
-
-// The settings file a byte at a time through the machine's file service,
-// in text mode: a Ctrl-Z ends it as its end does.
-struct TextReader {
-    int handle;
-    std::array<uint8_t, 512> buffer{};
-    int length = 0;
-    int position = 0;
-    bool ended = false;
-
-    int peek() {
-        if (!ended && position == length) {
-            length = dos_read_file(handle, buffer.data(), static_cast<int>(buffer.size()));
-            position = 0;
-            ended = length <= 0;
-        }
-        ended = ended || buffer[static_cast<std::size_t>(position)] == ctrl_z;
-        return ended ? end_of_file : buffer[static_cast<std::size_t>(position)];
-    }
-    void take() {
-        if (!ended) {
-            ++position;
-        }
-    }
-};
 
 // The first of the two places that holds a settings file, opened; -1 when
 // neither does.
@@ -68,7 +40,7 @@ void load_settings(const std::string& root_path) {
     if (handle < 0) {
         return;
     }
-    TextReader in{handle};
+    TextStream in([handle](uint8_t* buffer, int capacity) { return dos_read_file(handle, buffer, capacity); });
     bool reading = true;
     for (int16_t& value : colour_values) {
         reading = reading && read_decimal(in, value);
