@@ -96,6 +96,9 @@ void read_line(char* buffer, int16_t capacity);
 // Reads a number from standard input as "%d" would and drops the rest of its
 // line; `value` is left as it was when no number came.
 void read_number(int16_t& value);
+// The same for a number of up to `most_digits` digits, wide enough for
+// any of them; one of more digits reads as 10 to the `most_digits`.
+void read_long_number(int64_t& value, int most_digits);
 // Writes `text` to the console through DOS, from the cursor on.
 void console_write(const char* text);
 

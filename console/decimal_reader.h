@@ -34,3 +34,32 @@ template <typename Source> bool read_decimal(Source& in, int16_t& value) {
     value = static_cast<int16_t>(negative ? static_cast<uint16_t>(0u - number) : number);
     return true;
 }
+
+// Blanks, an optional sign, then digits, of which up to `most` count: a
+// number with more digits stands for the first number of `most` + 1
+// digits, above every number of `most`. False, with `value` left as it
+// was, when no digit follows.
+template <typename Source> bool read_long_decimal(Source& in, int64_t& value, int most) {
+    while (is_decimal_blank(in.peek())) {
+        in.take();
+    }
+    bool negative = false;
+    if (in.peek() == '+' || in.peek() == '-') {
+        negative = in.peek() == '-';
+        in.take();
+    }
+    if (!is_decimal_digit(in.peek())) {
+        return false;
+    }
+    int64_t limit = 1;
+    for (int i = 0; i < most; ++i) {
+        limit *= 10;
+    }
+    int64_t number = 0;
+    for (; is_decimal_digit(in.peek()); in.take()) {
+        number = number < limit ? number * 10 + (in.peek() - '0') : number;
+    }
+    number = number < limit ? number : limit;
+    value = negative ? -number : number;
+    return true;
+}

@@ -90,6 +90,12 @@ void read_number(int16_t& value) {
     discard_rest_of_line();
 }
 
+void read_long_number(int64_t& value, int most_digits) {
+    NumberSource in;
+    read_long_decimal(in, value, most_digits);
+    discard_rest_of_line();
+}
+
 void console_write(const char* text) {
     for (const char* p = text; *p != '\0'; ++p) {
         dos_direct_console_output(static_cast<uint8_t>(*p));

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "viewport/view_state.h"
+#include "viewport/viewport.h"
 
 std::array<char, file_name_size> file_name{};
 std::array<char, 135> title_text{};
@@ -68,4 +69,14 @@ void draw_legend() {
     set_cursor(screen.last_row, footer_column);
     write_text(screen.use_bios, colours.status_attr, legend_left);
     write_text(screen.use_bios, colours.status_attr, legend_right);
+}
+
+void draw_title_row_again() {
+    place_title_fields();
+    draw_title_row();
+    if (view.total_shown >= 0) {
+        draw_title_fields();
+    } else {
+        write_range_field();
+    }
 }

@@ -24,6 +24,9 @@ void blank_status_row();
 // The key legend on the status row, centred; from the left edge, and cut
 // there, on a screen narrower than the legend.
 void draw_legend();
+// The whole title row again, its fields where the numbers now put them:
+// what the view calls when they move.
+void draw_title_row_again();
 
 // The name, the title and the legend's column back as at program start.
 void reset_frame();

@@ -9,6 +9,7 @@
 #include "control/options.h"
 #include "control/settings.h"
 #include "control/startup.h"
+#include "document/loader.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
     }
     screen.code_page = command.code_page;
     screen.utf8 = command.utf8;
+    loader.large = command.large;
     const int status = view_document(command.document);
     terminal_finish();
+    std::fputs(closing_note().c_str(), stderr);
     return status;
 }

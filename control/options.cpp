@@ -57,6 +57,13 @@ constexpr Option options[] = {
          command.request = Request::version;
          return true;
      }},
+    // A document of any length: no limit on the lines, whose texts are
+    // built from the file's bytes as they are shown.
+    {"large", 'L', nullptr, "show FILE whatever its length, not only 16000 lines",
+     [](CommandLine& command, const char*) {
+         command.large = true;
+         return true;
+     }},
     // The code page the document is shown in.
     {"codepage", 'c', "N", "show FILE in the PC's code page N (PEL_CODEPAGE's, else 437)",
      [](CommandLine& command, const char* value) { return read_code_page(value, command.code_page); }},

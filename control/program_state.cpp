@@ -4,6 +4,7 @@
 #include "console/display.h"
 #include "console/standard_input.h"
 #include "control/frame.h"
+#include "document/document.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "popups/popups.h"
@@ -18,5 +19,6 @@ void reset_program_state() {
     reset_frame();
     reset_line_table();
     reset_loader();
+    reset_built_lines();
     reset_standard_input();
 }

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "control/frame.h"
-#include "document/line_table.h"
+#include "document/document.h"
 #include "document/loader.h"
 #include "popups/popups.h"
 #include "viewport/view_state.h"
@@ -29,12 +29,14 @@ void take_geometry() {
 // page would then run past the end of the document: then it is the page
 // that End gives.
 void fit_view() {
-    view.page_height = std::min(lay_out_screen(), line_table.line_count);
-    int16_t top_line = view.top_line;
-    if (top_line + view.page_height > line_table.line_count) {
-        top_line = static_cast<int16_t>(std::max(0, line_table.line_count - view.page_height));
+    const int64_t lines = document_lines();
+    view.page_height = static_cast<int16_t>(std::min<int64_t>(lay_out_screen(), lines));
+    int64_t top_line = view.top_line;
+    if (top_line + view.page_height > lines) {
+        top_line = std::max<int64_t>(0, lines - view.page_height);
     }
     set_top_line(top_line);
+    place_title_fields();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "control/options.h"
 #include "control/screen_size.h"
 #include "control/settings.h"
+#include "document/document.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "document/utf8_decoder.h"
@@ -43,9 +44,10 @@ void classify_adapter() {
 void fix_page_geometry() {
     view.page_height = lay_out_screen();
     view.top_line = 0;
-    view.bottom_line = static_cast<int16_t>(view.page_height - 1);
+    view.bottom_line = view.page_height - 1;
     view.first_shown = 1;
-    view.last_shown = static_cast<int16_t>(view.bottom_line + 1);
+    view.last_shown = view.bottom_line + 1;
+    place_title_fields();
 }
 
 void fix_video_constants() {
@@ -116,7 +118,7 @@ LoadCalls load_calls_for(const Surroundings& surroundings) {
 void complete_screen() {
     draw_legend();
     if (loader.first_page_shown == 0) {
-        view.page_height = line_table.line_count;
+        view.page_height = static_cast<int16_t>(document_lines());
         set_top_line(0);
         draw_page(text_area_top);
     }
@@ -136,6 +138,7 @@ bool start_viewer(const char* document, const Surroundings& surroundings) {
         return false;
     }
     screen.saved_cursor = hide_cursor();
+    on_title_fields_moved(draw_title_row_again);
     fix_page_geometry();
     fix_video_constants();
     load_settings(surroundings.settings_root);
@@ -154,6 +157,13 @@ bool start_viewer(const char* document, const Surroundings& surroundings) {
 void shut_down() {
     set_cursor_shape(screen.saved_cursor);
     clear_screen(screen.last_row, screen.columns);
+}
+
+std::string closing_note() {
+    if (loader.large || loader.load_stopped == 0) {
+        return "";
+    }
+    return "pel: only the first " + std::to_string(document_lines()) + " lines were shown; pel -L shows all of them\n";
 }
 
 int view_document(const char* document, const Surroundings& surroundings) {

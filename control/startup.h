@@ -26,3 +26,9 @@ void shut_down();
 // The viewer from start-up to shutdown. Returns the exit status: 0 after Esc
 // and after both refusals.
 int view_document(const char* document, const Surroundings& surroundings = {});
+
+// The line pel writes on standard error once the terminal is given back,
+// with its line end: that the "File too big" notice stopped the loading,
+// and that -L shows the whole document. Empty when the notice did not
+// stop it.
+std::string closing_note();

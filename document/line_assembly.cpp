@@ -1,10 +1,10 @@
 // The per-byte rules of loading and the completion of lines. A line that
 // needs a rule (a TAB, a dropped byte, a CR before the wrap position that
-// is not part of CR LF, a chunk boundary) is assembled in `line_buffer`
-// with its length in `loader.line_pos`.
+// is not part of CR LF, a chunk boundary) is assembled in the assembly's
+// `line` with its length in `line_pos`.
 //
 // Most lines of ordinary text need none: shown bytes up to an LF, a CR LF
-// or the wrap. Such a line goes from the chunk straight into its storage.
+// or the wrap. Such a line goes from the chunk straight to the taker.
 // Runs of shown bytes and runs of dropped bytes are found sixty-four bytes
 // at a time (sixteen near the end of a chunk); every other byte goes
 // through the rules one by one, and all ways give the same lines.
@@ -18,9 +18,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include "document/line_table.h"
-#include "document/loader.h"
 
 namespace {
 
@@ -182,36 +179,17 @@ const uint8_t* skip_dropped(const uint8_t* p, const uint8_t* end) {
     return p;
 }
 
-// Stores a complete line of `length` characters from `text`, or brings up
-// the notice when the table is full or memory has run out.
-void store_line(const char* text, int length) {
-    const auto size = static_cast<std::size_t>(length);
-    char* storage = line_table.lines_stored < max_lines ? load_calls().line_storage(size + 1) : nullptr;
-    if (storage == nullptr) {
-        stop_too_big();
-        return;
-    }
-    std::memcpy(storage, text, size);
-    storage[size] = '\0';
-    line_table.lines[static_cast<std::size_t>(line_table.line_count)] = storage;
-    ++line_table.lines_stored;
-    ++line_table.line_count;
-    // One line more than a page: the first page is complete.
-    if (line_table.line_count == load_calls().page_lines + 1) {
-        report_first_page();
-    }
-}
-
-// The line assembled in the buffer is complete.
-void complete_line(int length) {
-    line_buffer[static_cast<std::size_t>(length)] = '\0';
-    store_line(line_buffer.data(), length);
+// The line assembled in `line` is complete, and ends before `end`.
+bool complete_line(LineAssembly& a, int length, uint64_t end) {
+    a.line[static_cast<std::size_t>(length)] = '\0';
+    a.stopped = !a.take_line(a, a.line.data(), length, end);
+    return !a.stopped;
 }
 
 // The rules for one byte on a line of `length` characters; true when the
 // byte completes the line.
-bool take_byte(uint8_t b, int& length) {
-    char* const line = line_buffer.data();
+bool take_byte(LineAssembly& a, uint8_t b, int& length) {
+    char* const line = a.line.data();
     if (b == tab) {
         line[length++] = static_cast<char>(tab_marker);
         for (int i = 1; i < tab_fill; ++i) {
@@ -231,11 +209,11 @@ bool take_byte(uint8_t b, int& length) {
     return b == line_end;
 }
 
-// A line starts at `p`. When it ends within the chunk by the wrap, an LF or
-// a CR LF, with only shown bytes before, it is stored from the chunk and
-// `p` moves past it: true. Otherwise its shown bytes go into the buffer
-// and `p` stops at the byte that needs a rule, or at `end`.
-bool take_plain_line(const uint8_t*& p, const uint8_t* end, int& length) {
+// A line starts at `p`. When it ends within the bytes by the wrap, an LF or
+// a CR LF, with only shown bytes before, it is taken from the bytes and `p`
+// moves past it: true. Otherwise its shown bytes go into `line` and `p`
+// stops at the byte that needs a rule, or at `end`.
+bool take_plain_line(LineAssembly& a, const uint8_t*& p, const uint8_t* end, int& length, uint64_t end_offset) {
     const int run =
         end - p >= std::ptrdiff_t{3} * group_size ? shown_run_at_line_start(p) : shown_run(p, end, full_line);
     const std::ptrdiff_t after = end - p - run;
@@ -248,37 +226,38 @@ bool take_plain_line(const uint8_t*& p, const uint8_t* end, int& length) {
         ending = 2;
     }
     if (ending < 0) {
-        std::memcpy(line_buffer.data(), p, static_cast<std::size_t>(run));
+        std::memcpy(a.line.data(), p, static_cast<std::size_t>(run));
         length = run;
         p += run;
         return false;
     }
     const auto* text = reinterpret_cast<const char*>(p);
     p += run + ending;
-    store_line(text, run);
+    a.stopped = !a.take_line(a, text, run, end_offset - static_cast<uint64_t>(end - p));
     return true;
 }
 
-} // namespace
-
-void take_bytes(const uint8_t* bytes, std::size_t count) {
+// Examines `count` bytes, none of them the document's last, that end at
+// document offset `end_offset`.
+void take_bytes(LineAssembly& a, const uint8_t* bytes, std::size_t count, uint64_t end_offset) {
     const uint8_t* p = bytes;
     const uint8_t* const end = bytes + count;
     const uint8_t* ended_after = nullptr;
-    int length = loader.line_pos;
+    const auto offset_of = [&](const uint8_t* at) { return end_offset - static_cast<uint64_t>(end - at); };
+    int length = a.line_pos;
     while (p != end) {
         if (length == 0) {
-            if (take_plain_line(p, end, length)) {
+            if (take_plain_line(a, p, end, length, end_offset)) {
                 ended_after = p;
-                if (loader.load_stopped != 0) {
-                    loader.line_pos = 0;
+                if (a.stopped) {
+                    a.line_pos = 0;
                     return;
                 }
                 continue;
             }
         } else if (length < wrap_position) {
             const int run = shown_run(p, end, wrap_position - length);
-            std::memcpy(line_buffer.data() + length, p, static_cast<std::size_t>(run));
+            std::memcpy(a.line.data() + length, p, static_cast<std::size_t>(run));
             length += run;
             p += run;
         }
@@ -291,33 +270,66 @@ void take_bytes(const uint8_t* bytes, std::size_t count) {
             p = skip_dropped(p, end);
             continue;
         }
-        if (take_byte(*p++, length)) {
-            complete_line(length);
-            length = 0;
+        if (take_byte(a, *p++, length)) {
             ended_after = p;
-            if (loader.load_stopped != 0) {
-                loader.line_pos = 0;
+            const bool going_on = complete_line(a, length, offset_of(p));
+            length = 0;
+            if (!going_on) {
+                a.line_pos = 0;
                 return;
             }
         }
     }
-    loader.line_pos = static_cast<int16_t>(length);
+    a.line_pos = static_cast<int16_t>(length);
     if (count > 0) {
-        loader.last_byte_ended_line = ended_after == end;
+        a.last_byte_ended_line = ended_after == end;
     }
 }
 
-void take_last_byte(uint8_t byte) {
-    int length = loader.line_pos;
-    take_byte(byte, length);
-    loader.line_pos = 0;
-    complete_line(length);
+} // namespace
+
+void assemble_bytes(LineAssembly& assembly, const uint8_t* bytes, std::size_t count, uint64_t offset, bool holds_last) {
+    if (assembly.stopped || count == 0) {
+        return;
+    }
+    if (assembly.decoder != nullptr) {
+        decode_utf8(*assembly.decoder, bytes, count, [&assembly](const uint8_t* cells, std::size_t n) {
+            if (!assembly.stopped) {
+                take_bytes(assembly, cells, n, assembly.examined + n);
+                assembly.examined += n;
+            }
+        });
+        if (holds_last) {
+            finish_unended_line(assembly);
+        }
+        return;
+    }
+    const std::size_t before_last = holds_last ? count - 1 : count;
+    take_bytes(assembly, bytes, before_last, offset + before_last);
+    assembly.examined = offset + before_last;
+    if (holds_last && !assembly.stopped) {
+        int length = assembly.line_pos;
+        take_byte(assembly, bytes[before_last], length);
+        assembly.line_pos = 0;
+        assembly.examined = offset + count;
+        assembly.last_byte_ended_line = true;
+        complete_line(assembly, length, offset + count);
+    }
 }
 
-void finish_unended_line() {
-    if (loader.bytes_taken > 0 && !loader.last_byte_ended_line) {
-        const int length = loader.line_pos;
-        loader.line_pos = 0;
-        complete_line(length);
+void finish_unended_line(LineAssembly& assembly) {
+    if (assembly.decoder != nullptr) {
+        finish_utf8(*assembly.decoder, [&assembly](const uint8_t* cells, std::size_t n) {
+            if (!assembly.stopped) {
+                take_bytes(assembly, cells, n, assembly.examined + n);
+                assembly.examined += n;
+            }
+        });
+    }
+    if (assembly.examined > 0 && !assembly.last_byte_ended_line && !assembly.stopped) {
+        const int length = assembly.line_pos;
+        assembly.line_pos = 0;
+        assembly.last_byte_ended_line = true;
+        complete_line(assembly, length, assembly.examined);
     }
 }

@@ -1,16 +1,52 @@
 // Turning the document's bytes into display lines: a TAB becomes two cells
 // (byte 255 and a blank), control bytes and 127 vanish, a line is wrapped
-// at 132 characters, and each finished line goes into the line table.
+// at 132 characters. Each finished line goes to the assembly's taker: the
+// loader's stores it in the line table, the large document's index notes
+// where it ends, and the builder of a large document's line keeps its text.
+//
+// `assemble_bytes` is the one way from a document's bytes to its display
+// lines: the loader, the count of a large document and the rebuilding of
+// one of its lines all go through it, and so does the decoding of UTF-8
+// that comes before the rules, which serves all three. Only the count of a
+// large document passes it by, for lines of printable ASCII alone (bytes 32
+// to 126 up to an LF), which decoding leaves as they are.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
-// Examines `count` bytes, none of them the document's last. Stops at once
-// when the notice has stopped loading.
-void take_bytes(const uint8_t* bytes, std::size_t count);
-// Examines the document's last byte, which completes the line in any case.
-void take_last_byte(uint8_t byte);
+#include "document/utf8_decoder.h"
+
+constexpr int tab_fill = 2; // the cells a TAB becomes
+
+struct LineAssembly;
+
+// Takes the complete line of `length` characters at `text` (NUL-terminated
+// only when it was assembled in `line`); `end` is the document offset just
+// after the byte that completed it, where the next line starts. False
+// stops the assembly: the bytes after that line are not examined.
+using LineTaker = bool (*)(LineAssembly& assembly, const char* text, int length, uint64_t end);
+
+// One assembly of lines from bytes given piece by piece.
+struct LineAssembly {
+    LineTaker take_line = nullptr;
+    int16_t line_pos = 0; // the length of the line being assembled in `line`
+    // Whether the byte examined last completed a line, so that an input
+    // that ends before its size says lets its last byte complete its line.
+    bool last_byte_ended_line = true;
+    bool stopped = false;  // the taker said stop
+    uint64_t examined = 0; // the document offset after the byte examined last
+    // The decoder when the bytes are read as UTF-8: the cells it makes of
+    // them are assembled, and the taker's `end` counts cells, not bytes.
+    Utf8Decoder* decoder = nullptr;
+    std::array<char, 134> line{}; // the line being assembled, when it needs a rule
+};
+
+// Examines `count` bytes that start at document offset `offset`; when
+// `holds_last` they end with the document's last byte, which completes
+// its line in any case. Nothing more is examined once the taker said stop.
+void assemble_bytes(LineAssembly& assembly, const uint8_t* bytes, std::size_t count, uint64_t offset, bool holds_last);
 // The input ended before its size said, or had no size: the byte examined
 // last completes its line as the document's last byte would have.
-void finish_unended_line();
+void finish_unended_line(LineAssembly& assembly);

@@ -1,27 +1,45 @@
 // The read loop: chunks of the document straight from its handle, the
 // progress line after each, and the end of data at the document's size.
-// Owns the loader's record and `line_buffer`.
+// Its lines go to the line table, or for a large document to the count.
+// Owns the loader's record.
 #include "document/loader.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "console/console.h"
 #include "console/display.h"
+#include "document/document_bytes.h"
 #include "document/line_assembly.h"
+#include "document/line_index.h"
 #include "document/utf8_decoder.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/dos_files.h"
 
 Loader loader;
-std::array<char, 134> line_buffer{};
 
 namespace {
 
 constexpr int16_t progress_column = 5;
 
 const LoadCalls* current_calls = nullptr; // while a document loads
+
+void report_first_page() {
+    loader.first_page_shown = 1;
+    if (current_calls->first_page_complete) {
+        current_calls->first_page_complete();
+    }
+}
+
+// The document is too big: the one who asked is told, and loading stops.
+void stop_too_big() {
+    if (current_calls->too_big) {
+        current_calls->too_big();
+    }
+    loader.load_stopped = 1;
+}
 
 // `count` in decimal, right-aligned in seven places; a larger count takes
 // the places it needs.
@@ -94,51 +112,54 @@ bool begins_byte_order_mark(const uint8_t* bytes, std::size_t count) {
     return std::equal(bytes, bytes + std::min(count, byte_order_mark.size()), byte_order_mark.begin());
 }
 
+// From now on the bytes are decoded as UTF-8 before they are assembled.
 void start_decoding() {
     loader.decoding = true;
     const CodePage* code_page = find_code_page(screen.code_page);
     prepare_decoding(code_page != nullptr ? *code_page : *find_code_page(default_code_page));
+    loader.count.assembly.decoder = &loader.decoder;
 }
 
-// Decoded cells go through the line assembly's rules as bytes would, until
-// the notice stops loading.
-void take_cells(const uint8_t* cells, std::size_t count) {
-    if (loader.load_stopped == 0) {
-        take_bytes(cells, count);
+// A complete line into the table, or the notice when the table is full or
+// memory has run out.
+bool store_line(LineAssembly&, const char* text, int length, uint64_t) {
+    const auto size = static_cast<std::size_t>(length);
+    char* storage = line_table.lines_stored < max_lines ? current_calls->line_storage(size + 1) : nullptr;
+    if (storage == nullptr) {
+        stop_too_big();
+        return false;
     }
-}
-
-// The document's end for a decoded document: what the decoder held back,
-// then the line it leaves unended.
-void finish_decoding() {
-    finish_utf8(loader.decoder, take_cells);
-    if (loader.load_stopped == 0) {
-        finish_unended_line();
+    std::memcpy(storage, text, size);
+    storage[size] = '\0';
+    line_table.lines[static_cast<std::size_t>(line_table.line_count)] = storage;
+    ++line_table.lines_stored;
+    ++line_table.line_count;
+    // One line more than a page: the first page is complete.
+    if (line_table.line_count == current_calls->page_lines + 1) {
+        report_first_page();
     }
+    return loader.load_stopped == 0;
 }
 
-// The chunk's bytes through the decoder: a chunk that holds the document's
-// last byte ends it.
-void decode_chunk(const uint8_t* bytes, uint64_t count, bool holds_last_byte) {
-    decode_utf8(loader.decoder, bytes, static_cast<std::size_t>(count), take_cells);
-    loader.bytes_taken += count;
-    if (holds_last_byte && loader.load_stopped == 0) {
-        loader.end_of_data = 1;
-        finish_decoding();
-    }
-}
-
-// The bytes of a chunk that belong to the document: all of them, or those
-// up to its size, the last of which completes the line. A byte-order mark
-// at the start is dropped, and the document is then decoded as UTF-8.
-void examine_chunk(int delivered) {
+// How many bytes of a chunk of `delivered` belong to the document: all of
+// them, or those up to its size, the last of which completes the line.
+uint64_t bytes_of_document(int delivered, bool& holds_last_byte) {
     auto count = static_cast<uint64_t>(delivered);
-    bool holds_last_byte = false;
+    holds_last_byte = false;
     if (loader.length_known && loader.file_length - loader.bytes_taken <= count) {
         count = loader.file_length - loader.bytes_taken;
         holds_last_byte = true;
     }
-    const uint8_t* bytes = loader.read_buffer.data();
+    return count;
+}
+
+// The bytes of a chunk that belong to the document, to the assembly or the
+// count. A byte-order mark at the start is dropped, and the document is
+// then decoded as UTF-8; a large document's first line starts before it all
+// the same, as the mark takes no cell.
+void examine_chunk(const uint8_t* bytes, int delivered) {
+    bool holds_last_byte = false;
+    uint64_t count = bytes_of_document(delivered, holds_last_byte);
     if (loader.bytes_taken == 0 && count >= byte_order_mark.size() &&
         begins_byte_order_mark(bytes, static_cast<std::size_t>(count))) {
         start_decoding();
@@ -150,29 +171,60 @@ void examine_chunk(int delivered) {
             return;
         }
     }
-    if (loader.decoding) {
-        decode_chunk(bytes, count, holds_last_byte);
-        return;
+    LineAssembly& assembly = loader.count.assembly;
+    if (loader.large) {
+        count_lines(loader.count, bytes, static_cast<std::size_t>(count), loader.bytes_taken, holds_last_byte);
+    } else {
+        assemble_bytes(assembly, bytes, static_cast<std::size_t>(count), loader.bytes_taken, holds_last_byte);
     }
-    const auto before_last = static_cast<std::size_t>(holds_last_byte ? count - 1 : count);
-    take_bytes(bytes, before_last);
-    loader.bytes_taken += before_last;
-    if (holds_last_byte && loader.load_stopped == 0) {
-        ++loader.bytes_taken;
+    loader.bytes_taken += count;
+    if (holds_last_byte && !assembly.stopped) {
         loader.end_of_data = 1;
-        take_last_byte(bytes[before_last]);
     }
 }
 
-// Reads the next chunk into `read_buffer`. The first one is read on while
-// it is shorter than a byte-order mark and begins as one, so that a pipe
-// that gives a byte at a time has its mark found too.
-int read_chunk(int handle) {
-    uint8_t* const buffer = loader.read_buffer.data();
-    int n = dos_read(handle, buffer, chunk_size);
+// Once one line more than a page has been counted the first page is
+// complete; the count goes a chunk at a time, so it is drawn after the
+// chunk that completed it.
+void show_counted_first_page() {
+    if (loader.first_page_shown == 0 && indexed_lines() > current_calls->page_lines) {
+        report_first_page();
+    }
+}
+
+// A stream's bytes are kept before they are counted, so that a line can be
+// built as soon as it is counted; memory for the index or for the copy
+// running out brings up the notice.
+bool keep_for_large(const uint8_t* bytes, int delivered) {
+    if (loader.large && !loader.length_known && !keep_bytes(bytes, static_cast<std::size_t>(delivered))) {
+        stop_too_big();
+        return false;
+    }
+    return true;
+}
+
+void prepare_reading(int handle) {
+    if (!loader.large) {
+        loader.count.assembly.take_line = store_line;
+        return;
+    }
+    start_line_count(loader.count);
+    if (loader.length_known) {
+        read_back_from_file(handle);
+        dos_end_reads_on_escape(handle);
+    } else {
+        start_keeping_bytes();
+    }
+}
+
+// Reads the next chunk of up to `asked` bytes into `buffer`. The first one
+// is read on while it is shorter than a byte-order mark and begins as one,
+// so that a pipe that gives a byte at a time has its mark found too.
+int read_chunk(int handle, uint8_t* buffer, int asked) {
+    int n = dos_read(handle, buffer, asked);
     while (loader.bytes_read == 0 && n > 0 && static_cast<std::size_t>(n) < byte_order_mark.size() &&
            begins_byte_order_mark(buffer, static_cast<std::size_t>(n))) {
-        const int more = dos_read(handle, buffer + n, chunk_size - n);
+        const int more = dos_read(handle, buffer + n, asked - n);
         if (more <= 0) {
             break;
         }
@@ -182,22 +234,6 @@ int read_chunk(int handle) {
 }
 
 } // namespace
-
-const LoadCalls& load_calls() { return *current_calls; }
-
-void report_first_page() {
-    loader.first_page_shown = 1;
-    if (current_calls->first_page_complete) {
-        current_calls->first_page_complete();
-    }
-}
-
-void stop_too_big() {
-    if (current_calls->too_big) {
-        current_calls->too_big();
-    }
-    loader.load_stopped = 1;
-}
 
 void show_last_progress() {
     if (loader.bytes_read == 0) {
@@ -209,7 +245,8 @@ void show_last_progress() {
 
 void reset_loader() {
     loader = Loader{};
-    line_buffer.fill(0);
+    reset_line_index();
+    reset_document_bytes();
 }
 
 void load_document(int handle, const LoadCalls& calls) {
@@ -220,22 +257,26 @@ void load_document(int handle, const LoadCalls& calls) {
     loader.read_total = loader.file_length + 1;
     loader.bytes_taken = 0;
     loader.progress_shown.fill('\0');
+    prepare_reading(handle);
     loader.decoder = Utf8Decoder{};
     if (screen.utf8) {
         start_decoding();
     }
+    std::vector<uint8_t> large_buffer(loader.large ? large_chunk_size : 0);
+    uint8_t* const buffer = loader.large ? large_buffer.data() : loader.read_buffer.data();
+    const int asked = loader.large ? large_chunk_size : chunk_size;
     scroll_window(2, 0, static_cast<int16_t>(screen.last_row - 1), static_cast<int16_t>(screen.columns - 1), 0,
                   scroll_up, colours.text_attr);
 
     // Once the last byte has been examined nothing more is read, so that a
     // file that grows meanwhile cannot add bytes past its end.
     while (loader.load_stopped == 0 && loader.end_of_data == 0) {
-        const int n = read_chunk(handle);
+        const int n = read_chunk(handle, buffer, asked);
         if (n <= 0) {
-            if (loader.decoding) {
-                finish_decoding();
+            if (loader.large) {
+                finish_line_count(loader.count);
             } else {
-                finish_unended_line();
+                finish_unended_line(loader.count.assembly);
             }
             break;
         }
@@ -245,11 +286,21 @@ void load_document(int handle, const LoadCalls& calls) {
         }
         loader.bytes_read = std::min(loader.bytes_read, loader.read_total);
         show_progress();
-        examine_chunk(n);
-        if (!loader.length_known && loader.bytes_taken > unknown_size_limit && loader.load_stopped == 0) {
+        if (!keep_for_large(buffer, n)) {
+            break;
+        }
+        examine_chunk(buffer, n);
+        if (loader.large) {
+            if (loader.count.assembly.stopped) {
+                stop_too_big();
+            }
+            show_counted_first_page();
+        } else if (!loader.length_known && loader.bytes_taken > unknown_size_limit && loader.load_stopped == 0) {
             stop_too_big();
         }
     }
-    dos_close(handle);
+    if (!loader.large || !loader.length_known) {
+        dos_close(handle);
+    }
     current_calls = nullptr;
 }

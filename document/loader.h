@@ -1,18 +1,20 @@
 // Reading the document into the line table, with the progress line on the
 // status row; the one who asks for the document is told when the first
 // page is complete and when the document does not fit. Owns the loader's
-// record and `line_buffer`.
+// record.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
+#include "document/large_count.h"
 #include "document/line_table.h"
 #include "document/utf8_decoder.h"
 
-constexpr int chunk_size = 10000; // the bytes one read asks for
-constexpr int tab_fill = 2;       // the cells a TAB becomes
+constexpr int chunk_size = 10000;         // the bytes one read asks for
+constexpr int large_chunk_size = 1 << 20; // the same for a large document
+constexpr int large_line_digits = 12;     // the digits of a line number the prompt takes for one
 // The 32 characters between the program's name and the byte counts of the
 // progress line; the help panel's title shows them too.
 constexpr char program_notice[] = "Full-screen viewer of text files";
@@ -26,13 +28,14 @@ struct Loader {
     uint64_t bytes_read = 0;  // the bytes read so far, never above `read_total`
     uint64_t bytes_taken = 0; // the bytes examined so far; the last byte of the size ends the reading
     std::array<uint8_t, chunk_size> read_buffer{}; // the chunk read last
-    int16_t line_pos = 0;                          // the length of the line being assembled in `line_buffer`
+    LineCount count;                               // the assembly of the lines, and a large document's count
     int16_t end_of_data = 0;                       // 1 once the document's last byte has been examined
     int16_t first_page_shown = 0; // 1 once the document proved longer than a page and its first page was drawn
     int16_t load_stopped = 0;     // 1 once the notice that the document is too big has stopped loading
-    // Whether the byte examined last completed a line, so that an input
-    // that ends before its size says lets its last byte complete its line.
-    bool last_byte_ended_line = true;
+    // -L: the document is large. Its lines are counted, with no limit but
+    // memory's, and their starts kept in the line index; the file stays
+    // open, or a stream is kept, to build the lines from.
+    bool large = false;
     // The progress line as last written on the status row, which nothing
     // else writes to while loading.
     std::array<char, 80> progress_shown{};
@@ -43,8 +46,6 @@ struct Loader {
 };
 
 extern Loader loader; // the one loader, for the whole run
-// The line being assembled.
-extern std::array<char, 134> line_buffer;
 
 // What the one who asks for the document gives the loader.
 struct LoadCalls {
@@ -59,20 +60,16 @@ struct LoadCalls {
 };
 
 // An input of unknown size that goes on past this many bytes (a device that
-// never ends) is too big, like a full table.
+// never ends) is too big, like a full table; a large document has no such
+// limit.
 constexpr uint64_t unknown_size_limit = uint64_t{1} << 30;
 
 // Reads the document on `handle` to its end, or until the table is full or
-// memory runs out, and closes it.
+// memory runs out, and closes it; a large document's file stays open.
 void load_document(int handle, const LoadCalls& calls);
-// For the line assembly while a document loads: the calls `load_document`
-// was given; the first page is complete; the document is too big, which
-// stops loading.
-const LoadCalls& load_calls();
-void report_first_page();
-void stop_too_big();
 // The progress line as loading left it, written whole on the status row
 // again; nothing when no chunk was read.
 void show_last_progress();
-// The loader's record and `line_buffer` back as at program start.
+// The loader's record back as at program start, the large document's
+// index and bytes given back.
 void reset_loader();

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/display.h"
+#include "document/loader.h"
 #include "popups/popups.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
@@ -42,9 +43,16 @@ void ask_target_line() {
     set_cursor_shape(screen.saved_cursor);
     set_cursor(11, 10);
     write_text(screen.use_bios, colours.box_attr, "Enter line to go to  ");
-    // No number keeps the line aimed at last.
-    int16_t target_line = view.target_line;
-    read_number(target_line);
+    // No number keeps the line aimed at last. The line table's numbers are
+    // 16 bits wide, and a larger one wraps.
+    int64_t target_line = view.target_line;
+    if (loader.large) {
+        read_long_number(target_line, large_line_digits);
+    } else {
+        auto number = static_cast<int16_t>(target_line);
+        read_number(number);
+        target_line = number;
+    }
     if (target_line < 1) {
         target_line = 1;
     }

@@ -1,9 +1,8 @@
 // The search commands: F2 asks for the text and finds the first line from
 // the top line that holds it, F3 the next below the top line, F4 stops.
-#include <cstddef>
-#include <cstring>
+#include <cstdint>
 
-#include "document/line_table.h"
+#include "document/document.h"
 #include "popups/popups.h"
 #include "search/search.h"
 #include "search/search_state.h"
@@ -13,30 +12,23 @@
 namespace {
 
 // The index of the first line from `start` that holds the search text, or
-// `line_count` when none does.
-int16_t scan_from(int16_t start) {
-    int16_t i = start;
-    while (i < line_table.line_count &&
-           std::strstr(line_table.lines[static_cast<std::size_t>(i)], search.search_text.data()) == nullptr) {
-        ++i;
-    }
-    return i;
-}
+// the number of lines when none does.
+int64_t scan_from(int64_t start) { return find_line_holding(search.search_text.data(), start); }
 
 // The line number that shows line i at the top. A match on the last line
 // is shown on the second text row, since the last line's own number is not
 // a target that moves the view.
-int16_t target_for(int16_t i) {
-    const auto target_line = static_cast<int16_t>(i + 1);
-    return target_line == line_table.line_count ? i : target_line;
+int64_t target_for(int64_t i) {
+    const int64_t target_line = i + 1;
+    return target_line == document_lines() ? i : target_line;
 }
 
 } // namespace
 
 void ask_search() {
     ask_search_text(search.search_text.data(), static_cast<int16_t>(search.search_text.size()));
-    const int16_t i = scan_from(view.top_line);
-    if (i < line_table.line_count) {
+    const int64_t i = scan_from(view.top_line);
+    if (i < document_lines()) {
         set_search_active(true);
         go_to_target(target_for(i));
     } else {
@@ -50,8 +42,8 @@ void find_next() {
     if (search.search_active == 0) {
         return;
     }
-    const int16_t i = scan_from(static_cast<int16_t>(view.top_line + 1));
-    if (i < line_table.line_count) {
+    const int64_t i = scan_from(view.top_line + 1);
+    if (i < document_lines()) {
         go_to_target(target_for(i));
     } else {
         set_target_line(target_for(i));
@@ -64,5 +56,5 @@ void search_off() {
         return;
     }
     set_search_active(false);
-    go_to_target(static_cast<int16_t>(view.top_line + 1));
+    go_to_target(view.top_line + 1);
 }

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/display.h"
-#include "document/line_table.h"
+#include "document/document.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
@@ -17,8 +17,8 @@ using VisiblePart = std::array<char, 134>;
 
 // The characters of line i from `left_column`, at most `columns` - 1 of
 // them: the last screen column never takes part.
-void build_visible_part(int16_t i, VisiblePart& part) {
-    const char* text = line_table.lines[static_cast<std::size_t>(i)];
+void build_visible_part(int64_t i, VisiblePart& part) {
+    const char* text = document_line(i);
     const auto length = static_cast<int>(std::strlen(text));
     int copied = 0;
     for (int c = view.left_column; c < length && copied < screen.columns - 1; ++c) {
@@ -46,8 +46,8 @@ void highlight_line(int16_t row, const char* visible, const char* text) {
 } // namespace
 
 void highlight_page(const char* text) {
-    for (int16_t i = view.top_line; i <= view.bottom_line; ++i) {
-        if (std::strstr(line_table.lines[static_cast<std::size_t>(i)], text) == nullptr) {
+    for (int64_t i = view.top_line; i <= view.bottom_line; ++i) {
+        if (std::strstr(document_line(i), text) == nullptr) {
             continue;
         }
         VisiblePart visible;

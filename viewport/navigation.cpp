@@ -2,7 +2,7 @@
 // new view and has it drawn.
 #include <algorithm>
 
-#include "document/line_table.h"
+#include "document/document.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr int16_t text_area_top = 2;
 
-int16_t last_index() { return static_cast<int16_t>(line_table.line_count - 1); }
+int64_t last_index() { return document_lines() - 1; }
 
 void paint_highlights() {
     if (page_highlight != nullptr) {
@@ -23,12 +23,11 @@ void paint_highlights() {
 // The bottom line is cut at the last line. When the last line is in view
 // the range ends with the number of lines stored; otherwise with the bottom
 // line's number.
-void set_top_line(int16_t top_line) {
+void set_top_line(int64_t top_line) {
     view.top_line = top_line;
-    view.bottom_line = std::min(static_cast<int16_t>(view.top_line + view.page_height - 1), last_index());
-    view.first_shown = static_cast<int16_t>(view.top_line + 1);
-    view.last_shown = line_table.line_count - view.bottom_line - 1 == 0 ? line_table.lines_stored
-                                                                        : static_cast<int16_t>(view.bottom_line + 1);
+    view.bottom_line = std::min(view.top_line + view.page_height - 1, last_index());
+    view.first_shown = view.top_line + 1;
+    view.last_shown = view.bottom_line == last_index() ? document_lines() : view.bottom_line + 1;
 }
 
 void highlight_on_pages(const char* text) { page_highlight = text; }
@@ -37,7 +36,7 @@ void page_down() {
     if (view.bottom_line >= last_index()) {
         return;
     }
-    set_top_line(static_cast<int16_t>(view.top_line + view.page_height));
+    set_top_line(view.top_line + view.page_height);
     draw_page(text_area_top);
 }
 
@@ -45,16 +44,16 @@ void page_up() {
     if (view.top_line <= 0) {
         return;
     }
-    set_top_line(std::max<int16_t>(0, static_cast<int16_t>(view.top_line - view.page_height)));
+    set_top_line(std::max<int64_t>(0, view.top_line - view.page_height));
     draw_page(text_area_top);
 }
 
-void set_target_line(int16_t target_line) { view.target_line = target_line; }
+void set_target_line(int64_t target_line) { view.target_line = target_line; }
 
-void go_to_target(int16_t target_line) {
+void go_to_target(int64_t target_line) {
     set_target_line(target_line);
-    if (target_line < line_table.line_count && target_line > 0) {
-        set_top_line(static_cast<int16_t>(target_line - 1));
+    if (target_line < document_lines() && target_line > 0) {
+        set_top_line(target_line - 1);
     }
     draw_page(text_area_top);
 }
@@ -71,7 +70,7 @@ void go_end() {
     if (view.bottom_line >= last_index()) {
         return;
     }
-    set_top_line(static_cast<int16_t>(line_table.line_count - view.page_height));
+    set_top_line(document_lines() - view.page_height);
     draw_page(text_area_top);
 }
 
@@ -93,7 +92,7 @@ void shift_right() {
 
 void line_up() {
     if (view.top_line > 0) {
-        set_top_line(static_cast<int16_t>(view.top_line - 1));
+        set_top_line(view.top_line - 1);
         draw_top_line();
     }
     paint_highlights();
@@ -101,7 +100,7 @@ void line_up() {
 
 void line_down() {
     if (view.top_line < last_index()) {
-        set_top_line(static_cast<int16_t>(view.top_line + 1));
+        set_top_line(view.top_line + 1);
         draw_bottom_line();
     }
     paint_highlights();

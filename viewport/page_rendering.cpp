@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/display.h"
-#include "document/line_table.h"
+#include "document/document.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
@@ -16,8 +16,8 @@ namespace {
 using ShownPart = std::array<char, 134>;
 
 // The part of line i from `left_column`, at most `columns` characters.
-void build_shown_part(int16_t i, ShownPart& part) {
-    const char* text = line_table.lines[static_cast<std::size_t>(i)];
+void build_shown_part(int64_t i, ShownPart& part) {
+    const char* text = document_line(i);
     const auto length = static_cast<int>(std::strlen(text));
     const int end = view.left_column + screen.columns;
     int c = view.left_column;
@@ -27,7 +27,7 @@ void build_shown_part(int16_t i, ShownPart& part) {
     part[static_cast<std::size_t>(c - view.left_column)] = '\0';
 }
 
-void draw_line_at(int16_t row, int16_t i) {
+void draw_line_at(int16_t row, int64_t i) {
     set_cursor(row, 0);
     ShownPart part;
     build_shown_part(i, part);
@@ -51,7 +51,7 @@ void draw_page(int16_t first_row) {
     scroll_text_area(scroll_up, 0);
     write_range_field();
     int16_t row = first_row;
-    for (int16_t i = view.top_line; i <= view.bottom_line; ++i) {
+    for (int64_t i = view.top_line; i <= view.bottom_line; ++i) {
         draw_line_at(row, i);
         ++row;
     }

@@ -8,7 +8,7 @@
 // The view from `top_line` on: the bottom line a page below it, cut at the
 // last line, and the range field's numbers, which end with the number of
 // lines stored when the last line is in view. Nothing is drawn.
-void set_top_line(int16_t top_line);
+void set_top_line(int64_t top_line);
 // Every page drawn from now on shows each occurrence of `text` highlighted;
 // nullptr for none. The text is read at each drawing, not copied.
 void highlight_on_pages(const char* text);
@@ -20,10 +20,10 @@ void page_up();
 // The page that starts with line `target_line` (counted from 1), drawn in
 // any case; a target below 1, or from the last line's number on, leaves the
 // view where it is. The target is kept, as by `set_target_line`.
-void go_to_target(int16_t target_line);
+void go_to_target(int64_t target_line);
 // Keeps `target_line` as the line aimed at last, without going there: a
 // search that found nothing aims past its end.
-void set_target_line(int16_t target_line);
+void set_target_line(int64_t target_line);
 // Home: the first page; nothing when the view is there.
 void go_home();
 // End: the page that ends with the last line; nothing when it is in view.
@@ -51,13 +51,20 @@ void draw_bottom_line();
 void draw_top_line();
 
 // Where the title row's fields stand on a screen of this width: the label
-// "Lines " 29 columns from the right edge, the range after it.
+// "Lines " 29 columns from the right edge, the range after it, while the
+// numbers fit in five places; beyond, each takes the digits it needs and
+// the fields reach further left.
 void place_title_fields();
 // The total and the label "Lines " on the title row, and the range between
-// them.
+// them; the whole row, through what `on_title_fields_moved` was given, when
+// the total moves the fields.
 void draw_title_fields();
-// The first and last line number shown, on the title row.
+// The first and last line number shown, on the title row. When the numbers
+// need the fields to stand elsewhere, the title row is drawn anew instead.
 void write_range_field();
+// What draws the whole title row, its fields included, when they move: the
+// frame's, handed in at start-up; nothing when none was.
+void on_title_fields_moved(void (*draw_title)());
 // Paints every occurrence of `text` on the lines in view in the highlight
 // colour, within the columns shown but the last; only the attributes of
 // those cells change, and the cursor is left behind the last occurrence

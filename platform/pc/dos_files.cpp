@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@ namespace {
 constexpr int wait_slice_ms = 50;
 
 int waiting_handle = -1;
+int escape_handle = -1; // a file whose reads Esc ends all the same
 
 bool esc_typed() {
     return std::any_of(pc.type_ahead.begin(), pc.type_ahead.end(),
@@ -105,6 +108,9 @@ int dos_read(int handle, uint8_t* buffer, int count) {
     if (handle == waiting_handle && (esc_typed() || !wait_for_bytes(handle))) {
         return 0;
     }
+    if (handle == escape_handle && esc_typed()) {
+        return 0;
+    }
     return dos_read_file(handle, buffer, count);
 }
 
@@ -133,9 +139,56 @@ int dos_read_file(int handle, uint8_t* buffer, int count) {
     }
 }
 
+std::size_t dos_read_at(int handle, uint64_t offset, uint8_t* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(handle, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    return done;
+}
+
+void dos_end_reads_on_escape(int handle) { escape_handle = handle; }
+
+int dos_create_temporary_file() {
+    const char* folder = std::getenv("TMPDIR");
+    for (const char* place : {folder, "/tmp"}) {
+        if (place == nullptr || place[0] == '\0') {
+            continue;
+        }
+        std::string name = std::string(place) + "/pel-XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            ::unlink(name.c_str());
+            return fd;
+        }
+    }
+    return -1;
+}
+
+bool dos_write(int handle, const uint8_t* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(handle, buffer + done, count - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void dos_close(int handle) {
     if (handle == waiting_handle) {
         waiting_handle = -1;
+    }
+    if (handle == escape_handle) {
+        escape_handle = -1;
     }
     ::close(handle);
 }

@@ -3,6 +3,7 @@
 // descriptor, with no stream buffering in between.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int64_t unknown_file_size = -1;
@@ -27,5 +28,18 @@ int dos_open_file(const char* name);
 // after a read error. A regular file's read never waits, so the presenter is
 // not told that the program is busy.
 int dos_read_file(int handle, uint8_t* buffer, int count);
-// Either kind of handle.
+// Up to `count` bytes from `offset` of a file, without moving its
+// position; fewer only at its end or after a read error.
+std::size_t dos_read_at(int handle, uint64_t offset, uint8_t* buffer, std::size_t count);
+// Reads of the document's `handle` give 0 as soon as the user types Esc,
+// as those of a stream do, even for a file whose reads never wait.
+void dos_end_reads_on_escape(int handle);
+// A new, empty file that no name leads to, for reading and writing, in the
+// folder TMPDIR names, else /tmp; -1 when none can be made. Closing it
+// gives its space back.
+int dos_create_temporary_file();
+// Writes `count` bytes at the end of the file; false when not all of them
+// could be written (a full disc).
+bool dos_write(int handle, const uint8_t* buffer, std::size_t count);
+// Any kind of handle.
 void dos_close(int handle);

@@ -25,7 +25,7 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES "EXIT STATUS" ENVIRO
     grep -qx "$section" <<<"$text" || fail "no section $section"
 done
 for fact in "/pelset.up" "16000" "132 columns" "code page 437" "2 48 64 15 78 4" "--help" "--version" "NO_COLOR" \
-    "(STANDARD INPUT)" "--codepage" "PEL_CODEPAGE" "PEL_OPTIONS" "866 Russian" "CP866" \
+    "(STANDARD INPUT)" "--codepage" "PEL_CODEPAGE" "PEL_OPTIONS" "--large" "866 Russian" "CP866" \
     "--utf8" "byte-order mark" "MANPAGER='pel -u -'"; do
     grep -qF -- "$fact" <<<"$words" || fail "the page never says $fact"
 done

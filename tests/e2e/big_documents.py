@@ -1,7 +1,8 @@
 """Documents at and past the limits, in a real terminal, each screen held
 against the headless machine's: 16000 lines load whole; the 16001st line
 raises the "File too big" notice, a key closes it and 16000 lines can be
-viewed; /dev/zero, which never ends and has no size, is too big after 1 GiB;
+viewed, and pel says on standard error as it ends that -L shows them all;
+/dev/zero, which never ends and has no size, is too big after 1 GiB;
 a sparse file of 5 GiB, whose byte counts need more than 32 bits, is read
 to its end."""
 
@@ -35,4 +36,10 @@ with Suite() as suite:
         for keys in steps:
             with suite.case(f"{name}: {' '.join(keys)}"):
                 session.press(*keys)
-                session.expect(name)
+                want = session.want()
+                # The headless machine has the Esc typed before the reading
+                # begins, which ends it at once: the terminal's session,
+                # stopped by the notice, also says so as it ends.
+                if name == "/dev/zero" and keys == ["Escape"]:
+                    want.notes = ["pel: only the first 0 lines were shown; pel -L shows all of them"]
+                session.expect(name, want=want)

@@ -17,7 +17,8 @@
 // Output, one item a line: "screen ROWS COLUMNS", "cursor ROW COLUMN
 // VISIBLE", one line a row of cells as four hex digits each (attribute,
 // character), then "waiting key", "waiting line", "waiting input" or
-// "ended STATUS".
+// "ended STATUS"; after "ended", "note TEXT" for the line the program
+// writes on standard error as it ends, if it writes one.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -192,6 +193,7 @@ int run_command_line(int argc, char** argv) {
     }
     screen.code_page = command.code_page;
     screen.utf8 = command.utf8;
+    loader.large = command.large;
     return view_document(command.document);
 }
 
@@ -264,5 +266,8 @@ int main(int argc, char** argv) {
     const int status = run_command_line(argument_count, arguments.data());
     const std::string ended = "ended " + std::to_string(status);
     ScreenPrinter::print_screen(ended.c_str());
+    if (const std::string note = closing_note(); !note.empty()) {
+        std::printf("note %s", note.c_str());
+    }
     return 0;
 }

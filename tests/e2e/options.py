@@ -106,6 +106,8 @@ with Suite() as suite:
             wait_until(lambda: pane.status() is not None, 20)
             shown = pane.capture()
             lines = [shown.text(r).rstrip() for r in range(shown.rows)]
+            # A usage longer than the pane has scrolled its first lines off.
+            expected = expected[-(shown.rows - 1):]
             if pane.status() != 0 or lines != expected + [""] * (shown.rows - len(expected)):
                 raise Failure(f"status {pane.status()}, the pane shows:\n{shown.dump()}")
             state = pane.display("#{alternate_on}|#{cursor_flag}|#{keypad_flag}")

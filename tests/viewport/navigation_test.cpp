@@ -67,7 +67,7 @@ std::string padded(std::string text, std::size_t width = 80) {
     return text;
 }
 
-std::vector<int> fields(const ViewState& v) {
+std::vector<int64_t> fields(const ViewState& v) {
     return {v.top_line,    v.bottom_line, v.page_height,        v.left_column,
             v.first_shown, v.last_shown,  v.lines_label_column, v.target_line};
 }
@@ -409,7 +409,7 @@ TEST(NavigationScreen, OneLineKeysHighlightAgainWithoutMoving) {
         for (int column = 0; column < 6; ++column) {
             set_attr(2, column, static_cast<uint8_t>(colours.text_attr));
         }
-        const int16_t top = view.top_line;
+        const int64_t top = view.top_line;
         pc.bios_calls.clear();
 
         run(key(c.key));

@@ -131,6 +131,7 @@ class Screen:
         self.cursor = cursor  # (row, column, visible)
         self.state = state  # what the headless program was doing
         self.code_page = code_page  # what the bytes show as
+        self.notes = []  # the lines the program wrote on standard error as it ended
 
     @property
     def rows(self):

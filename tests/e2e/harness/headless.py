@@ -31,7 +31,10 @@ def parse_headless(output, code_page=437):
         words = [int(w, 16) for w in line.split()]
         cells.append([(w & 0xFF, (w >> 8) & 0x0F, w >> 12) for w in words])
     assert all(len(r) == int(columns) for r in cells), "headless rows of unequal length"
-    return Screen(cells, (int(row), int(column), visible == "1"), lines[2 + int(rows)], code_page)
+    screen = Screen(cells, (int(row), int(column), visible == "1"), lines[2 + int(rows)], code_page)
+    # The lines the program writes on standard error as it ends.
+    screen.notes = [line[len("note "):] for line in lines[3 + int(rows):] if line.startswith("note ")]
+    return screen
 
 
 def pc_screen_size(columns, rows):

@@ -156,7 +156,8 @@ class Session:
     def expect_end(self, what, want=None, timeout=20):
         """pel has ended as the headless program did: its status, the line
         settings as they were, the text it ended with left on the normal
-        screen and nothing else of it, and the pane's state untouched."""
+        screen and the lines it wrote on standard error as it ended, nothing
+        else of it, and the pane's state untouched."""
         want = want or self.want()
         if not wait_until(lambda: self.pane.status() is not None, timeout):
             raise Failure(f"{what}: pel has not ended; the pane shows:\n{self.pane.capture().dump()}")
@@ -167,7 +168,7 @@ class Session:
         if not self.pane.line_settings_kept():
             problems.append("the terminal's line settings changed")
         left = [want.text(r).rstrip() for r in range(want.rows) if want.text(r).strip()]
-        expected_lines = left + ["pel ended"]
+        expected_lines = left + want.notes + ["pel ended"]
         ended_right = wait_until(lambda: self._lines_shown(len(expected_lines)) == expected_lines, 5)
         shown = self.pane.capture()
         if not ended_right:

@@ -1,0 +1,215 @@
+// A large document's lines are built on demand: the bytes between a line's
+// start and the next line's go through `assemble_bytes`, the loader's own
+// way, and the text is kept in one of a few slots, so that a page and its
+// highlighting build each line once. Its search looks at the bytes: a line
+// of printable ASCII shows its bytes as they are, so only a line where the
+// text lies in the bytes, or one with any other byte, can hold the text,
+// and only those lines are built and looked at.
+#include "document/document.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "document/document_bytes.h"
+#include "document/line_assembly.h"
+#include "document/line_index.h"
+#include "document/line_table.h"
+#include "document/loader.h"
+
+namespace {
+
+constexpr int64_t slot_count = 128;
+// The bytes a line is read back in at a time; a line of many dropped bytes
+// takes several.
+constexpr std::size_t build_piece = std::size_t{64} << 10;
+// The bytes the search reads at a time.
+constexpr std::size_t search_window = std::size_t{1} << 20;
+
+struct BuiltLine {
+    int64_t index = -1;           // the line whose text this is; -1 for none
+    std::array<char, 134> text{}; // its text, NUL-terminated
+};
+
+std::array<BuiltLine, slot_count> built{};
+
+// The lines the builder passes before the one it keeps, and the length of
+// the one kept, in the assembly's `line`.
+int64_t lines_to_pass = 0;
+std::size_t kept_length = 0;
+
+bool keep_text(LineAssembly& assembly, const char* text, int length, uint64_t) {
+    if (lines_to_pass > 0) {
+        --lines_to_pass;
+        return true;
+    }
+    char* const out = assembly.line.data();
+    std::memmove(out, text, static_cast<std::size_t>(length));
+    out[length] = '\0';
+    kept_length = static_cast<std::size_t>(length);
+    return false;
+}
+
+// The first of the lines that start where line i starts: line i itself,
+// but for a line the wrap made while the bytes were decoded, which is noted
+// as starting where its source line does.
+int64_t first_line_from(uint64_t start) { return start == 0 ? 0 : indexed_line_at(start - 1) + 1; }
+
+// Line i's text, from the bytes from where it starts to the end of the
+// last line that starts there, into `slot`; the lines before it that start
+// there too are passed. A document changed on disc since it was counted
+// gives what its bytes now are.
+void build_line(int64_t i, BuiltLine& slot) {
+    const uint64_t start = indexed_line_start(i);
+    const uint64_t end = indexed_line_start(indexed_line_at(start) + 1);
+    lines_to_pass = i - first_line_from(start);
+    LineAssembly assembly;
+    assembly.take_line = keep_text;
+    Utf8Decoder decoder;
+    if (loader.decoding) {
+        assembly.decoder = &decoder;
+    }
+    std::vector<uint8_t> piece(static_cast<std::size_t>(std::min<uint64_t>(end - start, build_piece)));
+    for (uint64_t at = start; at < end && !assembly.stopped;) {
+        const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(end - at, piece.size()));
+        const std::size_t got = read_document_bytes(at, piece.data(), wanted);
+        const bool last = got < wanted || at + got == end;
+        assemble_bytes(assembly, piece.data(), got, at, last);
+        if (got < wanted) {
+            break;
+        }
+        at += got;
+    }
+    const std::size_t length = assembly.stopped ? kept_length : 0;
+    std::memcpy(slot.text.data(), assembly.line.data(), length);
+    slot.text[length] = '\0';
+    slot.index = i;
+}
+
+bool plain(uint8_t b) { return b >= 32 && b < 127; }
+
+// The first byte from `p` on that is neither printable ASCII nor an LF, or
+// `end`; sixteen bytes to a test.
+const uint8_t* first_outside(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Compared as signed, bytes from 128 on are below 32 too.
+        const __m128i outside = _mm_andnot_si128(
+            _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+            _mm_or_si128(_mm_cmplt_epi8(block, _mm_set1_epi8(32)), _mm_cmpeq_epi8(block, _mm_set1_epi8(127))));
+        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(outside));
+        if (bits != 0) {
+            return p + std::countr_zero(bits);
+        }
+    }
+#endif
+    while (p != end && (plain(*p) || *p == '\n')) {
+        ++p;
+    }
+    return p;
+}
+
+// The first byte from `p` on that can show differently from what it is: one
+// that is not printable ASCII, nor an LF, nor a CR right before an LF. `end`
+// when there is none.
+const uint8_t* first_unplain(const uint8_t* p, const uint8_t* end) {
+    for (p = first_outside(p, end); p != end && *p == '\r' && end - p > 1 && p[1] == '\n';) {
+        p = first_outside(p + 1, end);
+    }
+    return p;
+}
+
+int64_t find_in_table(const char* text, int64_t from) {
+    int64_t i = from;
+    while (i < line_table.line_count && std::strstr(line_table.lines[static_cast<std::size_t>(i)], text) == nullptr) {
+        ++i;
+    }
+    return i;
+}
+
+// The first line from `from` on that holds `text`: each window of bytes is
+// looked through for the text and for a byte that shows otherwise, and the
+// line of the first of either is built and looked at; after it the looking
+// goes on from the next line, in the same window while it lasts.
+int64_t find_in_bytes(const char* text, int64_t from) {
+    const int64_t lines = indexed_lines();
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || from >= lines) {
+        return std::min(from, lines);
+    }
+    const uint64_t size = indexed_line_start(lines);
+    std::vector<uint8_t> window(search_window + length);
+    uint64_t window_start = 0;
+    std::size_t got = 0;
+    std::size_t usable = 0; // the bytes of the window in which a hit is seen whole
+    const uint8_t* hit = nullptr;
+    uint64_t at = indexed_line_start(from);
+    while (at < size) {
+        if (at >= window_start + usable) {
+            const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(window.size(), size - at));
+            window_start = at;
+            got = read_document_bytes(at, window.data(), wanted);
+            if (got == 0) {
+                break;
+            }
+            // A window that ends within the text's length may cut a hit:
+            // the next starts where that hit would.
+            const bool last = got < wanted || at + got == size;
+            usable = last || got < length ? got : got - (length - 1);
+            hit = nullptr;
+        }
+        const uint8_t* const p = window.data() + (at - window_start);
+        const uint8_t* const end = window.data() + got;
+        if (hit == nullptr || hit < p) {
+            hit = static_cast<const uint8_t*>(::memmem(p, static_cast<std::size_t>(end - p), text, length));
+            hit = hit == nullptr ? end : hit;
+        }
+        const uint8_t* const candidate = first_unplain(p, hit);
+        if (candidate >= window.data() + usable) {
+            at = window_start + usable;
+            continue;
+        }
+        // The lines that start where the candidate's line starts, from the
+        // first on.
+        const int64_t last_line = indexed_line_at(window_start + static_cast<uint64_t>(candidate - window.data()));
+        if (last_line >= lines) {
+            break;
+        }
+        for (int64_t line = std::max(from, first_line_from(indexed_line_start(last_line))); line <= last_line; ++line) {
+            if (std::strstr(document_line(line), text) != nullptr) {
+                return line;
+            }
+        }
+        at = indexed_line_start(last_line + 1);
+    }
+    return lines;
+}
+
+} // namespace
+
+int64_t document_lines() { return loader.large ? indexed_lines() : line_table.line_count; }
+
+const char* document_line(int64_t i) {
+    if (!loader.large) {
+        return line_table.lines[static_cast<std::size_t>(i)];
+    }
+    BuiltLine& slot = built[static_cast<std::size_t>(i % slot_count)];
+    if (slot.index != i) {
+        build_line(i, slot);
+    }
+    return slot.text.data();
+}
+
+int64_t find_line_holding(const char* text, int64_t from) {
+    return loader.large ? find_in_bytes(text, from) : find_in_table(text, from);
+}
+
+void reset_built_lines() { built.fill(BuiltLine{}); }

@@ -1,0 +1,19 @@
+// The document as the viewer reads it, whichever way it was loaded: the
+// number of its display lines, the text of each, and the search for a
+// text. By default the lines are the line table's; a large document keeps
+// only where each line starts and builds the lines asked for from its
+// bytes.
+#pragma once
+
+#include <cstdint>
+
+// The display lines of the document (so far, while loading).
+int64_t document_lines();
+// The text of line i, NUL-terminated, at most 133 characters. A large
+// document's stays valid while fewer than 128 other lines are asked for.
+const char* document_line(int64_t i);
+// The first line from `from` on whose text holds `text`, or
+// `document_lines()` when none does.
+int64_t find_line_holding(const char* text, int64_t from);
+// The built lines forgotten, as at program start.
+void reset_built_lines();

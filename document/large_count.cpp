@@ -1,0 +1,232 @@
+// A source line is the bytes from one LF to the next: an LF always ends a
+// display line, so a source line starts a display line. One of printable
+// ASCII alone (bytes 32 to 126) becomes its bytes cut every 132, plus the
+// part after the last cut, empty or not: its ends follow from its length,
+// and those lines are found sixty-four bytes at a time by two masks, the
+// LFs and the other bytes. Every other source line, and the pieces cut by
+// the reads, go through `assemble_bytes` like the loader's.
+#include "document/large_count.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "document/line_index.h"
+
+namespace {
+
+constexpr std::ptrdiff_t group = 64;
+constexpr uint64_t full_line = 132;
+
+struct Masks {
+    uint64_t line_ends; // the LFs
+    uint64_t unplain;   // the bytes that are neither printable ASCII nor LF
+};
+
+#if defined(__SSE2__)
+
+// The LFs and the bytes outside printable ASCII (LFs among them) of the
+// sixteen bytes at `p`, one bit a byte. Adding 1 takes the bytes 0 to 31,
+// 127 and 128 to 255 onto those below 33 as signed bytes, and no other.
+void block_masks(const uint8_t* p, uint32_t& line_ends, uint32_t& outside) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    line_ends = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(10))));
+    outside = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmplt_epi8(_mm_add_epi8(block, _mm_set1_epi8(1)), _mm_set1_epi8(33))));
+}
+
+Masks group_masks(const uint8_t* p) {
+    uint64_t line_ends = 0;
+    uint64_t outside = 0;
+    for (int k = 0; k < 4; ++k) {
+        uint32_t ends = 0;
+        uint32_t out = 0;
+        block_masks(p + std::ptrdiff_t{16} * k, ends, out);
+        line_ends |= uint64_t{ends} << (16 * k);
+        outside |= uint64_t{out} << (16 * k);
+    }
+    return {line_ends, outside & ~line_ends};
+}
+
+#else
+
+Masks group_masks(const uint8_t* p) {
+    Masks m{0, 0};
+    for (int i = 0; i < group; ++i) {
+        const uint8_t b = p[i];
+        m.line_ends |= static_cast<uint64_t>(b == 10) << i;
+        m.unplain |= static_cast<uint64_t>(b != 10 && (b < 32 || b > 126)) << i;
+    }
+    return m;
+}
+
+#endif
+
+// The masks of the `n` < 64 bytes at `p`.
+Masks tail_masks(const uint8_t* p, std::ptrdiff_t n) {
+    uint8_t padded[group];
+    std::memset(padded, 'a', sizeof padded);
+    std::memcpy(padded, p, static_cast<std::size_t>(n));
+    return group_masks(padded);
+}
+
+// The count whose assembly is running, for its taker.
+LineCount* counting = nullptr;
+
+bool take_indexed_line(LineAssembly& a, const char*, int, uint64_t end) {
+    return note_line_end(a.decoder != nullptr ? counting->source_line_start : end);
+}
+
+// The bytes from `from` on to document offset `end` through the assembly;
+// while decoding, the line they complete last, if any, ends at `end`.
+void assemble_piece(LineCount& count, const uint8_t* from, std::size_t size, uint64_t offset, bool holds_last) {
+    LineAssembly& a = count.assembly;
+    const int64_t lines_before = indexed_lines();
+    counting = &count;
+    assemble_bytes(a, from, size, offset, holds_last);
+    const uint64_t end = offset + size;
+    const bool ended = holds_last || (size > 0 && from[size - 1] == '\n');
+    if (a.decoder != nullptr && ended && indexed_lines() > lines_before) {
+        amend_last_line_end(end);
+    }
+    if (ended) {
+        count.source_line_start = end;
+    }
+}
+
+// The ends found by the masks, gathered to go to the index a run at a time.
+class PendingEnds {
+  public:
+    // False when memory has run out for the index.
+    bool add(uint64_t end) {
+        if (count_ == ends_.size() && !flush()) {
+            return false;
+        }
+        ends_[count_++] = end;
+        return true;
+    }
+    bool flush() {
+        const bool noted = note_line_ends(ends_.data(), count_);
+        count_ = 0;
+        return noted;
+    }
+
+  private:
+    std::array<uint64_t, 512> ends_{};
+    std::size_t count_ = 0;
+};
+
+// The ends of a source line of printable ASCII from `start` to the LF at
+// `line_end`.
+bool note_plain_line(PendingEnds& pending, uint64_t start, uint64_t line_end) {
+    for (uint64_t cut = start + full_line; cut <= line_end; cut += full_line) {
+        if (!pending.add(cut)) {
+            return false;
+        }
+    }
+    return pending.add(line_end + 1);
+}
+
+// The bytes at `bytes`, from document offset `offset`, none of them the
+// document's last.
+void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint64_t offset) {
+    LineAssembly& a = count.assembly;
+    const uint8_t* p = bytes;
+    const uint8_t* const end = bytes + size;
+    const auto offset_of = [&](const uint8_t* at) { return offset + static_cast<uint64_t>(at - bytes); };
+    if (!count.at_source_line_start) {
+        const auto* lf = static_cast<const uint8_t*>(std::memchr(p, '\n', size));
+        const uint8_t* const upto = lf == nullptr ? end : lf + 1;
+        assemble_piece(count, p, static_cast<std::size_t>(upto - p), offset, false);
+        if (lf == nullptr || a.stopped) {
+            return;
+        }
+        p = upto;
+        count.at_source_line_start = true;
+    }
+    // From here on `line` is where the source line being looked at starts,
+    // and `mixed` says whether a byte that is not plain lay in the groups
+    // passed since.
+    const uint8_t* line = p;
+    bool mixed = false;
+    PendingEnds pending;
+    for (const uint8_t* g = p; g < end; g += group) {
+        const Masks m = end - g >= group ? group_masks(g) : tail_masks(g, end - g);
+        uint64_t ends = m.line_ends;
+        // The bytes not plain of this group that lie in the line looked at.
+        uint64_t unplain = m.unplain & (~uint64_t{0} << (line > g ? line - g : 0));
+        while (ends != 0) {
+            const int at = std::countr_zero(ends);
+            const uint64_t before = (uint64_t{1} << at) - 1;
+            const uint8_t* lf = g + at;
+            if (!mixed && (unplain & before) == 0) {
+                if (!note_plain_line(pending, offset_of(line), offset_of(lf))) {
+                    a.stopped = true;
+                    return;
+                }
+            } else {
+                // The ends found before go first.
+                if (!pending.flush()) {
+                    a.stopped = true;
+                    return;
+                }
+                count.source_line_start = offset_of(line);
+                assemble_piece(count, line, static_cast<std::size_t>(lf + 1 - line), offset_of(line), false);
+                if (a.stopped) {
+                    return;
+                }
+            }
+            line = lf + 1;
+            mixed = false;
+            unplain &= ~(before | uint64_t{1} << at);
+            ends &= ends - 1;
+        }
+        mixed = mixed || unplain != 0;
+    }
+    if (!pending.flush()) {
+        a.stopped = true;
+        return;
+    }
+    count.source_line_start = offset_of(line);
+    if (line != end) {
+        assemble_piece(count, line, static_cast<std::size_t>(end - line), offset_of(line), false);
+        count.at_source_line_start = false;
+    } else {
+        a.last_byte_ended_line = true;
+    }
+}
+
+} // namespace
+
+void start_line_count(LineCount& count) {
+    count = LineCount{};
+    count.assembly.take_line = take_indexed_line;
+}
+
+void count_lines(LineCount& count, const uint8_t* bytes, std::size_t size, uint64_t offset, bool holds_last) {
+    if (size == 0 || count.assembly.stopped) {
+        return;
+    }
+    const std::size_t before_last = holds_last ? size - 1 : size;
+    count_bytes(count, bytes, before_last, offset);
+    if (holds_last && !count.assembly.stopped) {
+        assemble_piece(count, bytes + before_last, 1, offset + before_last, true);
+    }
+    count.counted = offset + size;
+    if (count.assembly.decoder == nullptr) {
+        count.assembly.examined = offset + size;
+    }
+}
+
+void finish_line_count(LineCount& count) {
+    const int64_t lines_before = indexed_lines();
+    counting = &count;
+    finish_unended_line(count.assembly);
+    if (count.assembly.decoder != nullptr && indexed_lines() > lines_before) {
+        amend_last_line_end(count.counted);
+    }
+}

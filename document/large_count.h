@@ -1,0 +1,30 @@
+// Counting the display lines of a large document as its bytes are read,
+// each line's end noted in the line index: the lines `assemble_bytes`
+// gives, found at the speed of memory where a line is printable ASCII.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "document/line_assembly.h"
+
+// While the bytes are decoded the assembly's lines are counted in cells,
+// which tell no offset: a line that the wrap ends is noted as ending where
+// its source line starts (where the next line is rebuilt from, skipping the
+// lines before it), and only the line an LF ends at the offset after it.
+struct LineCount {
+    LineAssembly assembly;            // for the lines that need the rules
+    bool at_source_line_start = true; // the byte examined last was an LF, or none was
+    uint64_t source_line_start = 0;   // where the source line being counted starts
+    uint64_t counted = 0;             // the document offset after the bytes counted so far
+};
+
+// Prepares `count` for a new document: its lines go to the line index.
+void start_line_count(LineCount& count);
+// Counts the lines of `size` bytes read at document offset `offset`; when
+// `holds_last` they end with the document's last byte. Stops early, the
+// assembly stopped, when memory runs out for the index.
+void count_lines(LineCount& count, const uint8_t* bytes, std::size_t size, uint64_t offset, bool holds_last);
+// The input ended before its size said, or had no size: its last line is
+// complete.
+void finish_line_count(LineCount& count);
