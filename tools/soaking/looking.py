@@ -121,6 +121,7 @@ class Expectation:
         when nothing does."""
         kept = dict(self.stand_ins)
         shown = self.shown(want, got)
+        got = Screen([list(row) for row in got.cells], got.cursor, got.state, got.code_page)
         for r in range(got.rows):
             for c in range(got.columns):
                 if got.cells[r][c][2] == ERASED:
@@ -134,12 +135,13 @@ class Expectation:
         return found
 
 
-def hold(terminal, expectation, want, steady=0.15, patience=1.0, limit=10.0):
-    """Waits until the terminal's screen has not changed for `steady`
-    seconds, then holds it against `want`; a screen that differs is looked
-    at again until it has been steady for `patience` seconds. Gives the
-    differences (none when the screen is right) and the screen."""
+def hold(terminal, expectation, want, patience=1.0, limit=10.0):
+    """Waits until the terminal's screen has not changed for the terminal's
+    `steady` seconds, then holds it against `want`; a screen that differs is
+    looked at again until it has been steady for `patience` seconds. Gives
+    the differences (none when the screen is right) and the screen."""
     colours = expectation.depth != 0
+    steady = terminal.steady
     start = time.monotonic()
     last, since = None, start
     while True:

@@ -209,6 +209,8 @@ def key_strings(term):
 
 class PyteTerminal:
     name = "pyte"
+    # pel's bytes reach pyte as soon as it writes them.
+    steady = 0.08
 
     def __init__(self, out, argv, session, cwd):
         columns, rows = session["size"]
@@ -219,6 +221,7 @@ class PyteTerminal:
         self.screen_ = _Screen(columns, rows)
         self.stream = _Stream(self.screen_)
         self.fed = 0
+        self.shown = None  # (what it was read at, the screen)
         self.pid = self.run.process.pid
         self.tty = self.run.slave
 
@@ -239,11 +242,15 @@ class PyteTerminal:
 
     def resize(self, columns, rows):
         self._feed()
+        self.shown = None
         self.screen_.resize(rows, columns)
         set_window_size(self.run.slave, columns, rows)
 
     def screen(self, code_page, colours=True):
+        """The screen read back; the same one while pel writes nothing."""
         self._feed()
+        if self.shown and self.shown[0] == (self.fed, code_page, colours):
+            return self.shown[1]
         s = self.screen_
         lines = []
         for y in range(s.lines):
@@ -258,7 +265,8 @@ class PyteTerminal:
         cells = parse_capture("\n".join(lines), s.columns, code_page, colours)
         # A cursor past the last column waits there to wrap, shown on it.
         cursor = (s.cursor.y, min(s.cursor.x, s.columns - 1), not s.cursor.hidden)
-        return Screen(cells, cursor, code_page=code_page)
+        self.shown = ((self.fed, code_page, colours), Screen(cells, cursor, code_page=code_page))
+        return self.shown[1]
 
     def status(self):
         code = self.run.process.poll()

@@ -58,6 +58,8 @@ class TmuxServer:
 
 class TmuxTerminal:
     name = "tmux"
+    # tmux takes in pel's bytes in its own time.
+    steady = 0.15
 
     def __init__(self, server, out, argv, session, cwd):
         self.server = server
