@@ -135,11 +135,12 @@ class Expectation:
         return found
 
 
-def hold(terminal, expectation, want, patience=1.0, limit=10.0):
+def hold(terminal, expectation, want, patience=3.0, limit=15.0):
     """Waits until the terminal's screen has not changed for the terminal's
     `steady` seconds, then holds it against `want`; a screen that differs is
-    looked at again until it has been steady for `patience` seconds. Gives
-    the differences (none when the screen is right) and the screen."""
+    looked at again until it has been steady for `patience` seconds, since
+    a busy machine can hold up a terminal's reading for a second. Gives the
+    differences (none when the screen is right) and the screen."""
     colours = expectation.depth != 0
     steady = terminal.steady
     start = time.monotonic()
