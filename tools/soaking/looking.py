@@ -128,7 +128,8 @@ class Expectation:
                     inside = r < shown.rows and c < shown.columns
                     blank = inside and look(shown.cells[r][c], self.code_page)[0] == 32
                     got.cells[r][c] = shown.cells[r][c] if blank and self.erased_may_be_blank else (32, None, None)
-        cursor = shown.cursor[2] or self.cursor_hides
+        row, column, visible = shown.cursor
+        cursor = self.cursor_hides or (visible and row < got.rows and column < got.columns)
         found = differences(shown, got, cursor=cursor) + beside(shown, got)
         if found:
             self.stand_ins = kept
