@@ -1,0 +1,121 @@
+"""pel -L, documents of any length. On documents of at most 16000 lines the
+headless machine draws the same screens with -L as without, for the
+documents of the other scenarios and more; then, in tmux, each screen held
+against the headless machine's: 16001 lines with no notice and no word on
+standard error, the title row at 99999 and 100000 lines on 80 and 132
+columns, F5 to the last line and past it, 2^24 + 5 lines, one line of
+200 MB, 300 MB through a pipe, and Esc while an endless pipe is counted."""
+
+import os
+import shutil
+import subprocess
+from pathlib import Path
+
+from harness import Failure, Suite
+from harness.headless import headless_screen
+
+SOURCE = Path(__file__).resolve().parents[2]
+
+with Suite() as suite:
+    folder = suite.folder("large")
+    documents = {
+        "sample.txt": (SOURCE / "samples" / "sample.txt").read_bytes(),
+        "empty.txt": b"",
+        "controls.txt": bytes(range(32)) * 50,
+        "mixed.txt": b"".join(b"\tline %d\x01 with\ta tab, CR LF\r\n%s\rlone CR\x7f\n" % (k, b"w" * (k % 300))
+                              for k in range(2000)),
+        "lines16000.txt": "".join(f"line {k}\n" for k in range(1, 16001)).encode(),
+        "no_last_lf.txt": b"first\nsecond\n" + b"x" * 500,
+        "pel.bin": Path(suite.pel).read_bytes()[:400000],
+    }
+    for name, content in documents.items():
+        (folder / name).write_bytes(content)
+    keys_to_try = [[], ["End"], ["NPage", "NPage", "Up"], ["Right"], ["End", "Down", "PPage"],
+                   ["F2", "=line", "Enter", "F3", "F3"], ["F2", "=tab", "Enter", "Right"], ["F5", "=1500", "Enter"],
+                   ["F5", "=99999", "Enter"], ["F2", "=\u00ff", "Enter"]]
+    for name in documents:
+        for keys in keys_to_try:
+            for columns, rows in ((80, 25), (132, 50)):
+                with suite.case(f"{name}, {' '.join(keys) or 'no keys'}, {columns}x{rows}: -L draws as without"):
+                    plain = headless_screen(suite.tool, columns, rows, keys, [name], folder)
+                    large = headless_screen(suite.tool, columns, rows, keys, ["-L", name], folder)
+                    if plain.cells != large.cells or plain.cursor != large.cursor or plain.state != large.state:
+                        raise Failure(f"without -L:\n{plain.dump()}\nwith -L:\n{large.dump()}")
+
+    def numbered(count):
+        return "".join(f"line {k}\n" for k in range(1, count + 1))
+
+    for count in (16001, 99999, 100000):
+        (folder / f"lines{count}.txt").write_text(numbered(count))
+    many = folder / "many.txt"
+    with open(many, "wb") as f:
+        f.write(b"\n" * ((1 << 24) + 5))
+    long_line = folder / "long_line.txt"
+    with open(long_line, "wb") as f:
+        for _ in range(200):
+            f.write(b"abcdefghij" * 100000)
+        f.write(b" the end\n")
+    suite.cleanups += [many.unlink, long_line.unlink]
+
+    def title(want):
+        return want.text(0).split("Lines")[-1].strip()
+
+    sessions = [
+        ("16001 lines", ["-L", "lines16001.txt"], (80, 25), [["End"], ["Escape"]], "16001"),
+        ("99999 lines at 80 columns", ["-L", "lines99999.txt"], (80, 25), [["End"], ["Home"]], "99999"),
+        ("100000 lines at 80 columns", ["-L", "lines100000.txt"], (80, 25),
+         [["End"], ["F5", "=99999", "Enter"], ["F5", "=100000", "Enter"], ["F5", "=123456789012", "Enter"],
+          ["F5", "=1", "Enter"], ["F2", "=line 100000", "Enter"], ["F2", "=line 1", "Enter"]], "100000"),
+        ("100000 lines at 132 columns", ["-L", "lines100000.txt"], (132, 50), [["End"], ["PPage"], ["Home"]],
+         "100000"),
+        ("2^24 + 5 lines", ["-L", str(many)], (80, 25), [["End"], ["F5", "=16777216", "Enter"]], "16777221"),
+        ("one line of 200 MB", ["-L", str(long_line)], (80, 25), [["End"], ["F2", "=the end", "Enter"], ["Home"]],
+         "1515152"),
+    ]
+    for what, args, (columns, rows), steps, total in sessions:
+        session = suite.session(args, columns=columns, rows=rows, cwd=folder)
+        with suite.case(f"{what}: the screen after loading"):
+            want = session.expect(what, timeout=60)
+            if not title(want).endswith(f"of {total}"):
+                raise Failure(f"the title row ends {title(want)!r}, not with the total {total}")
+        for keys in steps:
+            with suite.case(f"{what}: {' '.join(keys)}"):
+                session.press(*keys)
+                session.expect(what)
+        if steps[-1] != ["Escape"]:
+            with suite.case(f"{what}: Escape"):
+                session.press("Escape")
+                want = session.expect_end(what)
+                if want.notes:
+                    raise Failure(f"-L says on standard error: {want.notes}")
+
+    with suite.case("the title row at 100000 lines, 80 columns: the numbers take their digits"):
+        want = headless_screen(suite.tool, 80, 25, ["End"], ["-L", "lines100000.txt"], folder)
+        if want.text(0) != "LINES100000.TXT".ljust(49) + "Lines 99980 to 100000 of 100000":
+            raise Failure(f"the title row is {want.text(0)!r}")
+
+    generate = "yes 'a line of forty bytes, one of many..' | head -c 300000000"
+    piped = suite.session(["-L", "-"], cwd=folder, prefix=["bash", "-c", f'{generate} | "$0" "$@"'])
+    with suite.case("300 MB through a pipe: the screen after loading"):
+        want = piped.expect("300 MB", timeout=120)
+        if not title(want).endswith("of 8108109"):
+            raise Failure(f"the title row ends {title(want)!r}")
+    for keys in (["End"], ["F2", "=many", "Enter"]):
+        with suite.case(f"300 MB through a pipe: {' '.join(keys)}"):
+            piped.press(*keys)
+            piped.expect("300 MB", timeout=60)
+    with suite.case("300 MB through a pipe: Escape"):
+        # The headless machine, given every key before the pipe is read,
+        # would take the Esc as the end of the input: the end is that of Esc
+        # alone.
+        piped.pane.send("Escape")
+        piped.expect_end("Esc", want=suite.headless(80, 25, ["Escape"], ["-L", "-"], folder, prefix=piped.prefix))
+
+    if shutil.which("yes"):
+        endless = suite.session(["-L", "-"], cwd=folder, prefix=["bash", "-c", 'yes | "$0" "$@"'])
+        with suite.case("an endless pipe: Esc ends the count and pel"):
+            endless.pane.send("Escape")
+            endless.keys.append("Escape")
+            # The headless machine has the Esc typed before the count begins:
+            # the pane is held against the end alone.
+            endless.expect_end("Esc during the count")
