@@ -1,7 +1,9 @@
 // The terminal presenter's key assembly under libFuzzer: every input is
-// what the terminal library could hand over, bytes the terminal sent, where
-// FFh and the two bytes after it stand for a key code the library decoded
-// (named or taught), a resize, or a pause in which nothing more came. Each
+// bytes the terminal could send, where FFh and the two bytes after it stand
+// for a pause in which nothing more came, the byte FFh itself, or a whole
+// sequence of the key table (a key string of xterm-256color's description
+// or one of the sequences taught). The bytes are handed over in reads cut
+// where the input's own bytes say, which must make no difference. Each
 // input is put together twice, as UTF-8 and byte by byte in the C locale,
 // with typed characters in one of the code pages (chosen by its length),
 // and each time the keystrokes must be exactly those that a plain second
@@ -15,14 +17,15 @@
 //   mkdir -p key-corpus
 //   build-fuzz/fuzz/pel_key_assembly_fuzz -timeout=10 -jobs=4 key-corpus
 // A kept input is replayed with build-fuzz/fuzz/pel_key_assembly_fuzz FILE.
+#include <array>
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <curses.h>
 #include <cwchar>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/pc/code_pages.h"
@@ -32,14 +35,16 @@
 #include "platform/pc/typed_characters.h"
 #include "platform/terminal/key_assembly.h"
 #include "platform/terminal/keys.h"
+#include "platform/terminal/terminal_description.h"
 
 namespace {
 
-constexpr int first_taught_key = KEY_MAX + 1;
-constexpr uint16_t resize = 0xFFFF; // a resize among the keystrokes written down
+constexpr int no_more_input = -1; // a pause among the items
+constexpr int key_item = 0x10000; // plus the keystroke of a sequence matched
 
-std::vector<int> special_items; // what FFh and two bytes stand for
-KeyAssembly assembly;           // with the taught codes, as the presenter has them; empty between inputs
+KeyTable table;                         // xterm-256color's, as the presenter makes it
+std::vector<std::string> special_bytes; // what FFh and two bytes stand for; empty: a pause
+std::array<bool, 256> first_bytes{};    // the bytes a sequence of the table begins with
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -48,17 +53,70 @@ void check(bool condition, const char* what) {
     }
 }
 
-std::vector<int> items_of(const uint8_t* data, std::size_t size) {
-    std::vector<int> items;
+// One read of what the terminal sent, and whether a pause follows it.
+struct Read {
+    std::string bytes;
+    bool pause = false;
+};
+
+// A byte below 8 ends the read it is in, as the input's own choice.
+std::vector<Read> reads_of(const uint8_t* data, std::size_t size) {
+    std::vector<Read> reads(1);
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == 0xFF && i + 2 < size) {
             const std::size_t pick = (std::size_t{data[i + 1]} << 8) | data[i + 2];
-            items.push_back(special_items[pick % special_items.size()]);
+            const std::string& special = special_bytes[pick % special_bytes.size()];
             i += 2;
+            if (special.empty()) {
+                reads.back().pause = true;
+                reads.emplace_back();
+            } else {
+                reads.back().bytes += special;
+            }
         } else {
-            items.push_back(data[i]);
+            reads.back().bytes += static_cast<char>(data[i]);
+            if (data[i] < 8) {
+                reads.emplace_back();
+            }
         }
     }
+    return reads;
+}
+
+// The matching rule over the bytes between two pauses, all known at once:
+// at each place the longest sequence of the table the bytes go on with,
+// else the byte alone.
+std::vector<int> items_of(const std::vector<Read>& reads) {
+    std::vector<int> items;
+    std::string chunk;
+    const auto settle = [&] {
+        for (std::size_t at = 0; at < chunk.size();) {
+            std::size_t longest = 0;
+            uint16_t key = 0;
+            static const KeyTable none;
+            for (const auto& [sequence, keystroke] : first_bytes[static_cast<uint8_t>(chunk[at])] ? table : none) {
+                if (sequence.size() > longest && chunk.compare(at, sequence.size(), sequence) == 0) {
+                    longest = sequence.size();
+                    key = keystroke;
+                }
+            }
+            if (longest > 0) {
+                items.push_back(key_item + key);
+                at += longest;
+            } else {
+                items.push_back(static_cast<uint8_t>(chunk[at++]));
+            }
+        }
+        chunk.clear();
+        items.push_back(no_more_input);
+    };
+    for (const Read& read : reads) {
+        chunk += read.bytes;
+        if (read.pause) {
+            settle();
+        }
+    }
+    settle();
     return items;
 }
 
@@ -102,14 +160,6 @@ std::optional<char32_t> character_at(const std::vector<int>& items, std::size_t&
     return value;
 }
 
-std::optional<uint16_t> named_key(int code) {
-    if (const auto key = pc_key_for_curses_key(code)) {
-        return key;
-    }
-    const auto found = assembly.taught_keys.find(code);
-    return found == assembly.taught_keys.end() ? std::nullopt : std::optional<uint16_t>(found->second);
-}
-
 // The rules over the whole list at once: a pause or the end settles what
 // is held; ESC and what follows it are looked at together.
 std::vector<uint16_t> transcribe(const std::vector<int>& items, const CodePage& code_page, bool utf8) {
@@ -124,19 +174,18 @@ std::vector<uint16_t> transcribe(const std::vector<int>& items, const CodePage& 
         const int item = items[at];
         if (item == no_more_input) {
             ++at;
-        } else if (item > 0xFF) {
+        } else if (item >= key_item) {
             ++at;
-            add(item == KEY_RESIZE ? std::optional<uint16_t>(resize) : named_key(item));
+            if (item > key_item) {
+                add(static_cast<uint16_t>(item - key_item));
+            }
         } else if (item == 0x1B) {
             ++at;
             if (at == items.size() || items[at] == no_more_input) {
                 add(pc_key::escape);
                 at += at < items.size() ? 1 : 0;
-            } else if (items[at] > 0xFF) {
-                if (items[at++] == KEY_RESIZE) {
-                    add(pc_key::escape);
-                    add(resize);
-                }
+            } else if (items[at] >= key_item) {
+                ++at; // Alt and a named key: nothing
             } else if (const auto character = character_at(items, at, utf8)) {
                 const auto key = pc_key_for_character(*character, code_page);
                 if (key && high(*key) != 0) {
@@ -150,47 +199,41 @@ std::vector<uint16_t> transcribe(const std::vector<int>& items, const CodePage& 
     return keys;
 }
 
-void assemble_and_check(const std::vector<int>& items, const CodePage& code_page, bool utf8) {
+void assemble_and_check(const std::vector<Read>& reads, const CodePage& code_page, bool utf8) {
+    KeyAssembly assembly;
     assembly.utf8 = utf8;
-    std::vector<KeyEvent> events;
-    for (const int item : items) {
-        assemble_key(assembly, code_page, item, events);
-    }
-    assemble_key(assembly, code_page, no_more_input, events);
-    check(assembly.missing == 0 && !assembly.after_escape, "something is still held after a pause");
     std::vector<uint16_t> keys;
-    keys.reserve(events.size());
-    for (const KeyEvent& event : events) {
-        check(event.resized || event.keystroke != 0, "a keystroke with neither a scan code nor a character");
-        keys.push_back(event.resized ? resize : event.keystroke);
+    for (const Read& read : reads) {
+        assemble_keys(assembly, table, code_page, read.bytes, read.pause, keys);
     }
-    check(keys == transcribe(items, code_page, utf8), "the keystrokes differ from the transcript");
+    assemble_keys(assembly, table, code_page, {}, true, keys);
+    check(!assembly.holding(), "something is still held after a pause");
+    for (const uint16_t key : keys) {
+        check(key != 0, "a keystroke with neither a scan code nor a character");
+    }
+    check(keys == transcribe(items_of(reads), code_page, utf8), "the keystrokes differ from the transcript");
 }
 
 } // namespace
 
-// The specials: a pause, a resize, FFh itself, every code the library has
-// names for and one beyond, and the codes of the sequences the presenter
-// teaches it.
+// The specials: a pause, FFh itself, and every sequence of the table.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::setlocale(LC_ALL, "C");
-    special_items = {no_more_input, KEY_RESIZE, 0xFF};
-    for (int code = KEY_MIN; code <= KEY_MAX; ++code) {
-        special_items.push_back(code);
+    TerminalDescription description;
+    check(read_terminal_description("xterm-256color", -1, description), "xterm-256color is not in terminfo");
+    table = key_table(description.keys);
+    special_bytes = {"", "\xff"};
+    for (const auto& entry : table) {
+        special_bytes.push_back(entry.first);
+        first_bytes[static_cast<uint8_t>(entry.first[0])] = true;
     }
-    int code = first_taught_key;
-    for (const RawKeySequence& raw : raw_key_sequences()) {
-        assembly.taught_keys[code] = raw.key;
-        special_items.push_back(code++);
-    }
-    special_items.push_back(code);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const std::vector<int> items = items_of(data, size);
+    const std::vector<Read> reads = reads_of(data, size);
     const CodePage& code_page = code_pages()[size % code_pages().size()];
-    assemble_and_check(items, code_page, true);
-    assemble_and_check(items, code_page, false);
+    assemble_and_check(reads, code_page, true);
+    assemble_and_check(reads, code_page, false);
     return 0;
 }

@@ -3,9 +3,47 @@
 // ANSI black, not whatever the terminal's background happens to be.
 #include "platform/terminal/colours.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr int ansi_white = 7;
+
+// One SGR sequence, ESC [ parameters m, with nothing else in it.
+bool plain_sgr(std::string_view bytes) {
+    if (bytes.size() < 3 || bytes.substr(0, 2) != "\x1b[" || bytes.back() != 'm') {
+        return false;
+    }
+    for (const char c : bytes.substr(2, bytes.size() - 3)) {
+        if ((c < '0' || c > '9') && c != ';') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Adds `piece` to `bytes`, joined with an SGR sequence just before it into
+// one: ESC [ 3 7 m and ESC [ 4 4 m become ESC [ 3 7 ; 4 4 m.
+void add_sgr(std::string& bytes, size_t& last_sgr, std::string_view piece) {
+    if (piece.empty()) {
+        return;
+    }
+    const size_t escape = piece.rfind('\x1b');
+    const bool joinable = escape != std::string_view::npos && plain_sgr(piece.substr(escape));
+    if (joinable && escape == 0 && last_sgr != std::string::npos) {
+        std::string parameters(piece.substr(2, piece.size() - 3));
+        bytes.pop_back(); // the 'm'
+        if (bytes.back() == '[') {
+            bytes += '0'; // ESC [ m is ESC [ 0 m
+        }
+        bytes += ';';
+        bytes += parameters.empty() ? "0" : parameters;
+        bytes += 'm';
+        return;
+    }
+    bytes += piece;
+    last_sgr = joinable ? bytes.size() - (piece.size() - escape) : std::string::npos;
+}
 
 } // namespace
 
@@ -71,4 +109,53 @@ PairColours pair_colours(int pair, ColourDepth depth) {
         return {ansi_colour(pair & 0x0F), ansi_colour(pair >> 4)};
     }
     return {pair & 7, pair >> 3};
+}
+
+ColourOutput colour_output(const TerminalDescription& description, bool wanted) {
+    ColourOutput output{ColourDepth::none, description.sgr0,  description.bold,
+                        description.rev,   description.setaf, description.setab};
+    const bool has_colours = !description.setaf.empty() && !description.setab.empty();
+    if (wanted) {
+        output.depth = colour_depth(has_colours, description.colours, description.pairs);
+    }
+    return output;
+}
+
+Pen pen_of(uint8_t attribute, const ColourOutput& output) {
+    const CellLook look = cell_look(attribute, output.depth);
+    Pen pen{-1, -1, look.bold, look.reverse};
+    if (look.pair != 0) {
+        const PairColours colours = pair_colours(look.pair, output.depth);
+        pen.foreground = colours.foreground;
+        pen.background = colours.background;
+    }
+    return pen;
+}
+
+std::string pen_change(const std::optional<Pen>& from, const Pen& to, const ColourOutput& output) {
+    if (from == to) {
+        return {};
+    }
+    // Bold and reverse video are turned off only by turning everything off.
+    const bool reset = !from || (from->bold && !to.bold) || (from->reverse && !to.reverse) ||
+                       (from->foreground >= 0 && to.foreground < 0) || (from->background >= 0 && to.background < 0);
+    const Pen before = reset ? Pen{} : *from;
+    std::string bytes;
+    size_t last_sgr = std::string::npos;
+    if (reset) {
+        add_sgr(bytes, last_sgr, output.sgr0);
+    }
+    if (to.bold && !before.bold) {
+        add_sgr(bytes, last_sgr, output.bold);
+    }
+    if (to.reverse && !before.reverse) {
+        add_sgr(bytes, last_sgr, output.rev);
+    }
+    if (to.foreground >= 0 && to.foreground != before.foreground) {
+        add_sgr(bytes, last_sgr, expand(output.setaf, to.foreground));
+    }
+    if (to.background >= 0 && to.background != before.background) {
+        add_sgr(bytes, last_sgr, expand(output.setab, to.background));
+    }
+    return bytes;
 }

@@ -1,9 +1,13 @@
 // How a PC attribute looks on a terminal: the PC's 16 colours on the
-// terminal's 16 ANSI colours, or the nearest a poorer terminal has. Pure
-// rules, no terminal state.
+// terminal's 16 ANSI colours, or the nearest a poorer terminal has, and
+// the bytes that set that look. Pure rules, no terminal state.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/terminal/terminal_description.h"
 
 enum class ColourDepth { none, eight, sixteen };
 
@@ -34,3 +38,29 @@ struct PairColours {
 };
 int highest_pair(ColourDepth depth);
 PairColours pair_colours(int pair, ColourDepth depth);
+
+// How the terminal is given a look: the depth chosen, and the strings of
+// its description that set looks and colours.
+struct ColourOutput {
+    ColourDepth depth = ColourDepth::none;
+    std::string sgr0, bold, rev, setaf, setab;
+};
+// Without `wanted` the terminal is used as one that has no colours.
+ColourOutput colour_output(const TerminalDescription& description, bool wanted);
+
+// What a cell is drawn in: ANSI colours (-1: the terminal's own), bold and
+// reverse video.
+struct Pen {
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool reverse = false;
+    bool operator==(const Pen&) const = default;
+};
+Pen pen_of(uint8_t attribute, const ColourOutput& output);
+
+// The bytes that change the terminal's pen from `from` (nothing: not known)
+// to the pen of `attribute`, setting only what differs; nothing when it is
+// the same. Settings that would be separate sequences of the ECMA-48 form
+// go out as one.
+std::string pen_change(const std::optional<Pen>& from, const Pen& to, const ColourOutput& output);

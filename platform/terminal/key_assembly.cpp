@@ -1,5 +1,7 @@
-// The rules that put keystrokes together from the terminal's bytes and the
-// terminal library's key codes.
+// The rules that put keystrokes together from the terminal's bytes.
+//
+// A sequence is taken when no longer one of the table could still come;
+// until then, or a pause, its bytes are held.
 //
 // A UTF-8 character is taken only in its shortest form and never as a
 // surrogate, so that no byte sequence types a character it does not show
@@ -11,7 +13,6 @@
 // terminals' Alt) is dropped, so that keys held with Alt do nothing.
 #include "platform/terminal/key_assembly.h"
 
-#include <curses.h>
 #include <cwchar>
 #include <optional>
 
@@ -21,23 +22,22 @@
 
 namespace {
 
-void add_key(std::vector<KeyEvent>& events, std::optional<uint16_t> key) {
-    if (key) {
-        events.push_back({.resized = false, .keystroke = *key});
+void add_key(std::vector<uint16_t>& keys, std::optional<uint16_t> key) {
+    if (key && *key != 0) {
+        keys.push_back(*key);
     }
 }
 
 // A complete character, typed alone or with Alt. Alt and a character
 // without a scan code of its own is no keystroke.
-void take_character(KeyAssembly& assembly, const CodePage& code_page, char32_t character,
-                    std::vector<KeyEvent>& events) {
+void take_character(KeyAssembly& assembly, const CodePage& code_page, char32_t character, std::vector<uint16_t>& keys) {
     const std::optional<uint16_t> key = pc_key_for_character(character, code_page);
     const bool with_alt = assembly.after_escape;
     assembly.after_escape = false;
     if (!with_alt) {
-        add_key(events, key);
-    } else if (key && alt_pc_key(*key) != 0) {
-        add_key(events, alt_pc_key(*key));
+        add_key(keys, key);
+    } else if (key) {
+        add_key(keys, alt_pc_key(*key));
     }
 }
 
@@ -48,44 +48,29 @@ void break_character(KeyAssembly& assembly) {
     assembly.after_escape = false;
 }
 
-std::optional<uint16_t> decode(const KeyAssembly& assembly, int code) {
-    if (const auto key = pc_key_for_curses_key(code)) {
-        return key;
-    }
-    if (const auto taught = assembly.taught_keys.find(code); taught != assembly.taught_keys.end()) {
-        return taught->second;
-    }
-    return std::nullopt;
-}
-
-void take_key_code(KeyAssembly& assembly, int code, std::vector<KeyEvent>& events) {
+void take_named_key(KeyAssembly& assembly, uint16_t keystroke, std::vector<uint16_t>& keys) {
     const bool after_escape = assembly.after_escape;
     assembly.after_escape = false;
-    if (code == KEY_RESIZE) {
-        if (after_escape) {
-            add_key(events, pc_key::escape);
-        }
-        events.push_back({.resized = true, .keystroke = 0});
-    } else if (!after_escape) {
-        add_key(events, decode(assembly, code));
+    if (!after_escape) {
+        add_key(keys, keystroke);
     }
 }
 
 // The first byte of a character. In UTF-8 it tells how many continuation
 // bytes follow, and the first of them is narrowed where a wider range would
 // allow a longer form than needed or a surrogate.
-void take_first_byte(KeyAssembly& assembly, const CodePage& code_page, uint8_t byte, std::vector<KeyEvent>& events) {
+void take_first_byte(KeyAssembly& assembly, const CodePage& code_page, uint8_t byte, std::vector<uint16_t>& keys) {
     if (!assembly.utf8) {
         const wint_t character = btowc(byte);
         if (character == WEOF) { // a byte the locale has no character for
             break_character(assembly);
         } else {
-            take_character(assembly, code_page, static_cast<char32_t>(character), events);
+            take_character(assembly, code_page, static_cast<char32_t>(character), keys);
         }
         return;
     }
     if (byte < 0x80) {
-        take_character(assembly, code_page, byte, events);
+        take_character(assembly, code_page, byte, keys);
         return;
     }
     const int extra = byte >= 0xF5 ? 0 : byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC2 ? 1 : 0;
@@ -99,41 +84,82 @@ void take_first_byte(KeyAssembly& assembly, const CodePage& code_page, uint8_t b
     assembly.highest = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
 }
 
-void take_fresh(KeyAssembly& assembly, const CodePage& code_page, int item, std::vector<KeyEvent>& events) {
-    if (item == 0x1B && !assembly.after_escape) {
+void take_fresh_byte(KeyAssembly& assembly, const CodePage& code_page, uint8_t byte, std::vector<uint16_t>& keys) {
+    if (byte == 0x1B && !assembly.after_escape) {
         assembly.after_escape = true;
-    } else if (item > 0xFF) {
-        take_key_code(assembly, item, events);
     } else {
-        take_first_byte(assembly, code_page, static_cast<uint8_t>(item), events);
+        take_first_byte(assembly, code_page, byte, keys);
+    }
+}
+
+void take_byte(KeyAssembly& assembly, const CodePage& code_page, uint8_t byte, std::vector<uint16_t>& keys) {
+    if (assembly.missing == 0) {
+        take_fresh_byte(assembly, code_page, byte, keys);
+        return;
+    }
+    if (byte < assembly.lowest || byte > assembly.highest) {
+        break_character(assembly);
+        take_fresh_byte(assembly, code_page, byte, keys);
+        return;
+    }
+    assembly.character = (assembly.character << 6) | static_cast<char32_t>(byte & 0x3F);
+    assembly.lowest = 0x80;
+    assembly.highest = 0xBF;
+    if (--assembly.missing == 0) {
+        take_character(assembly, code_page, assembly.character, keys);
+    }
+}
+
+// Nothing more came: a character begun is broken, an ESC alone is Esc.
+void take_pause(KeyAssembly& assembly, std::vector<uint16_t>& keys) {
+    if (assembly.missing > 0) {
+        break_character(assembly);
+    } else if (assembly.after_escape) {
+        assembly.after_escape = false;
+        add_key(keys, pc_key::escape);
     }
 }
 
 } // namespace
 
-void assemble_key(KeyAssembly& assembly, const CodePage& code_page, int item, std::vector<KeyEvent>& events) {
-    if (item < 0) {
-        if (assembly.missing > 0) {
-            break_character(assembly);
-        } else if (assembly.after_escape) {
-            assembly.after_escape = false;
-            add_key(events, pc_key::escape);
+InputMatch match_input(std::string_view bytes, const KeyTable& table, bool paused) {
+    InputMatch match;
+    // The sequences that begin with the bytes' first byte lie together in
+    // the table, from that byte on; the longest complete one wins.
+    for (auto it = table.lower_bound(bytes.substr(0, 1)); it != table.end() && it->first[0] == bytes[0]; ++it) {
+        const std::string_view sequence = it->first;
+        if (bytes.substr(0, sequence.size()) == sequence) {
+            if (match.kind != InputMatch::Kind::key || sequence.size() > match.length) {
+                match = {InputMatch::Kind::key, sequence.size(), it->second};
+            }
+        } else if (!paused && sequence.size() > bytes.size() && sequence.substr(0, bytes.size()) == bytes) {
+            return {InputMatch::Kind::incomplete, 0, 0};
         }
-        return;
     }
-    if (assembly.missing > 0) {
-        if (item < assembly.lowest || item > assembly.highest) {
-            break_character(assembly);
-            take_fresh(assembly, code_page, item, events);
-            return;
+    return match;
+}
+
+void assemble_keys(KeyAssembly& assembly, const KeyTable& table, const CodePage& code_page, std::string_view bytes,
+                   bool paused, std::vector<uint16_t>& keys) {
+    assembly.held.append(bytes);
+    size_t at = 0;
+    while (at < assembly.held.size()) {
+        const InputMatch match = match_input(std::string_view(assembly.held).substr(at), table, paused);
+        if (match.kind == InputMatch::Kind::incomplete) {
+            break;
         }
-        assembly.character = (assembly.character << 6) | static_cast<char32_t>(item & 0x3F);
-        assembly.lowest = 0x80;
-        assembly.highest = 0xBF;
-        if (--assembly.missing == 0) {
-            take_character(assembly, code_page, assembly.character, events);
+        if (match.kind == InputMatch::Kind::key) {
+            if (assembly.missing > 0) {
+                break_character(assembly);
+            }
+            take_named_key(assembly, match.keystroke, keys);
+        } else {
+            take_byte(assembly, code_page, static_cast<uint8_t>(assembly.held[at]), keys);
         }
-        return;
+        at += match.length;
     }
-    take_fresh(assembly, code_page, item, events);
+    assembly.held.erase(0, at);
+    if (paused) {
+        take_pause(assembly, keys);
+    }
 }

@@ -1,12 +1,12 @@
-// The key tables: the PC codes of the terminal library's named keys, and
-// the escape sequences it must be taught. The numeric keypad gives its
+// The key tables: the PC codes of terminfo's named keys, and the escape
+// sequences terminals send that their descriptions often leave out. The numeric keypad gives its
 // digit along with the scan code of its cursor key, as a PC keypad does
 // with Num Lock on, so that it moves the view and still types digits into
 // a prompt.
 #include "platform/terminal/keys.h"
 
 #include <array>
-#include <curses.h>
+#include <string>
 #include <string_view>
 
 #include "platform/pc/keystrokes.h"
@@ -18,7 +18,7 @@ namespace {
 // The keypad: a cursor key's scan code with a digit, or an operator's.
 constexpr uint16_t keypad_key(uint8_t scan, char character) { return keystroke(scan, uint8_t(character)); }
 
-// Function key n (1 to 63 as the terminal library counts them: each block
+// Function key n (1 to 63 as terminfo counts them: each block
 // of 12 is one more set of modifiers, Shift, Ctrl, Ctrl+Shift, Alt,
 // Alt+Shift). F1 to F10 are 3Bh to 44h; held with Shift, Ctrl or Alt they
 // are 54h, 5Eh and 68h on; F11 and F12 are the enhanced keyboard's 85h on.
@@ -52,43 +52,78 @@ constexpr std::array<ModifiedKey, 8> modified_keys = {{
     {"\x1b[6;", '~', pc_key::page_down, keystroke(scan_code::ctrl_page_down), keystroke(scan_code::alt_page_down)},
 }};
 
+// Function key n is kfn; the rest by name.
+struct NamedKey {
+    const char* name;
+    uint16_t key;
+};
+const std::array<NamedKey, 32> named_keys = {{
+    {"kcuu1", pc_key::up},
+    {"kri", pc_key::up}, // held with Shift, as the PC has it: the key alone
+    {"kcud1", pc_key::down},
+    {"kind", pc_key::down},
+    {"kcub1", pc_key::left},
+    {"kLFT", pc_key::left},
+    {"kcuf1", pc_key::right},
+    {"kRIT", pc_key::right},
+    {"khome", pc_key::home},
+    {"kHOM", pc_key::home},
+    {"kend", pc_key::end},
+    {"kEND", pc_key::end},
+    {"kpp", pc_key::page_up},
+    {"kPRV", pc_key::page_up},
+    {"knp", pc_key::page_down},
+    {"kNXT", pc_key::page_down},
+    {"kich1", pc_key::insert},
+    {"kIC", pc_key::insert},
+    {"kdch1", pc_key::erase},
+    {"kDC", pc_key::erase},
+    {"kbeg", pc_key::centre},
+    {"ka1", keypad_key(scan_code::home, '7')},
+    {"ka3", keypad_key(scan_code::page_up, '9')},
+    {"kb2", keypad_key(scan_code::centre, '5')},
+    {"kc1", keypad_key(scan_code::end, '1')},
+    {"kc3", keypad_key(scan_code::page_down, '3')},
+    {"kent", pc_key::enter},
+    {"kbs", pc_key::backspace},
+    {"kcbt", pc_key::back_tab},
+    {"kf0", 0}, // no PC key: typed, it does nothing
+    {"kclr", 0},
+    {"kext", 0},
+}};
+constexpr int highest_function_key = 63;
+
 } // namespace
 
-std::optional<uint16_t> pc_key_for_curses_key(int key) {
-    if (key >= KEY_F(1) && key <= KEY_F(63)) {
-        return function_key(key - KEY_F0);
+const std::vector<const char*>& terminfo_key_names() {
+    static const std::vector<const char*> names = [] {
+        static std::array<std::string, highest_function_key> function_names;
+        std::vector<const char*> all;
+        all.reserve(named_keys.size() + highest_function_key);
+        for (const NamedKey& k : named_keys) {
+            all.push_back(k.name);
+        }
+        for (int n = 1; n <= highest_function_key; ++n) {
+            function_names[static_cast<size_t>(n - 1)] = "kf" + std::to_string(n);
+            all.push_back(function_names[static_cast<size_t>(n - 1)].c_str());
+        }
+        return all;
+    }();
+    return names;
+}
+
+std::optional<uint16_t> pc_key_for_terminfo_key(std::string_view name) {
+    if (name.size() > 2 && name.substr(0, 2) == "kf" && name != "kf0") {
+        int n = 0;
+        for (const char c : name.substr(2)) {
+            n = n * 10 + (c - '0');
+        }
+        return function_key(n);
     }
-    switch (key) {
-    case KEY_UP:
-    case KEY_SR: return pc_key::up;
-    case KEY_DOWN:
-    case KEY_SF: return pc_key::down;
-    case KEY_LEFT:
-    case KEY_SLEFT: return pc_key::left;
-    case KEY_RIGHT:
-    case KEY_SRIGHT: return pc_key::right;
-    case KEY_HOME:
-    case KEY_SHOME: return pc_key::home;
-    case KEY_END:
-    case KEY_SEND: return pc_key::end;
-    case KEY_PPAGE:
-    case KEY_SPREVIOUS: return pc_key::page_up;
-    case KEY_NPAGE:
-    case KEY_SNEXT: return pc_key::page_down;
-    case KEY_IC:
-    case KEY_SIC: return pc_key::insert;
-    case KEY_DC:
-    case KEY_SDC: return pc_key::erase;
-    case KEY_BEG: return pc_key::centre;
-    case KEY_A1: return keypad_key(scan_code::home, '7');
-    case KEY_A3: return keypad_key(scan_code::page_up, '9');
-    case KEY_B2: return keypad_key(scan_code::centre, '5');
-    case KEY_C1: return keypad_key(scan_code::end, '1');
-    case KEY_C3: return keypad_key(scan_code::page_down, '3');
-    case KEY_ENTER: return pc_key::enter;
-    case KEY_BACKSPACE: return pc_key::backspace;
-    case KEY_BTAB: return pc_key::back_tab;
-    default: break;
+    for (const NamedKey& k : named_keys) {
+        if (name == k.name) {
+            return k.key == 0 ? std::nullopt : std::optional<uint16_t>(k.key);
+        }
     }
     return std::nullopt;
 }
@@ -167,6 +202,25 @@ std::vector<RawKeySequence> raw_key_sequences() {
             const int modifiers = m - 1;
             const uint16_t key = (modifiers & 4) ? k.with_ctrl : (modifiers & 2) ? k.with_alt : k.plain;
             table.push_back({std::string(k.introducer) + std::to_string(m) + k.final, key});
+        }
+    }
+    return table;
+}
+
+KeyTable key_table(const std::vector<TerminalDescription::Key>& described) {
+    KeyTable table;
+    // A sequence must begin with a control byte: a printable one is typed text.
+    const auto usable = [](const std::string& sequence) {
+        return !sequence.empty() && (static_cast<uint8_t>(sequence[0]) < 0x20 || sequence[0] == 0x7F);
+    };
+    for (const TerminalDescription::Key& key : described) {
+        if (usable(key.sequence)) {
+            table.emplace(key.sequence, pc_key_for_terminfo_key(key.name).value_or(0));
+        }
+    }
+    for (const RawKeySequence& raw : raw_key_sequences()) {
+        if (uint16_t& key = table[raw.sequence]; key == 0) {
+            key = raw.key;
         }
     }
     return table;

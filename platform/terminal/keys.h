@@ -7,10 +7,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// A key that the terminal library decoded (one of its KEY_ codes).
-std::optional<uint16_t> pc_key_for_curses_key(int key);
+#include "platform/terminal/key_assembly.h"
+#include "platform/terminal/terminal_description.h"
+
+// The key strings of terminfo that stand for PC keys (kcuu1, kf1 ...).
+const std::vector<const char*>& terminfo_key_names();
+// The PC key of one of them; nothing for a key the PC has not.
+std::optional<uint16_t> pc_key_for_terminfo_key(std::string_view name);
 
 // The same key held with Alt: its scan code without a character.
 uint16_t alt_pc_key(uint16_t key);
@@ -22,3 +28,7 @@ struct RawKeySequence {
     uint16_t key;
 };
 std::vector<RawKeySequence> raw_key_sequences();
+
+// The key table of a terminal: the keys its description names, then the
+// sequences above where it names none or one the PC has no key for.
+KeyTable key_table(const std::vector<TerminalDescription::Key>& described);

@@ -1,12 +1,16 @@
 // The terminal's give-back bytes and saved line settings, kept where a
 // signal handler can use them with nothing but write() and tcsetattr(),
-// and what each signal does while the program has the terminal and while
-// it gives it back.
+// what each signal does while the program has the terminal and while it
+// gives it back, and the news of a new size or a continue.
 #include "platform/terminal/signals.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -16,10 +20,17 @@ termios saved_settings{};
 std::array<char, 512> give_back_bytes{};
 size_t give_back_length = 0;
 
+constexpr std::array<int, 12> ending_signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
+                                                SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 constexpr std::array<int, 5> crash_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // The handlers the crash handler replaced (a sanitizer's, or the default),
 // in the order of crash_signals.
 std::array<struct sigaction, crash_signals.size()> replaced_crash_handlers{};
+
+std::array<int, 2> news_pipe = {-1, -1};
+std::atomic<bool> resized{false};
+std::atomic<bool> continued{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets them");
 
 void give_back() {
     if (give_back_tty < 0) {
@@ -44,6 +55,14 @@ void on_crash(int signal_number, siginfo_t* info, void*) {
     }
 }
 
+void on_news(int signal_number) {
+    const int saved_errno = errno;
+    (signal_number == SIGWINCH ? resized : continued) = true;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(news_pipe[1], &byte, 1);
+    errno = saved_errno;
+}
+
 // Changing what a handler reads must not be cut in two by that handler.
 class SignalsHeld {
   public:
@@ -60,10 +79,14 @@ class SignalsHeld {
     sigset_t previous_{};
 };
 
-void ignore(int signal_number) {
-    struct sigaction ignored {};
-    ignored.sa_handler = SIG_IGN;
-    sigaction(signal_number, &ignored, nullptr);
+void handle(int signal_number, void (*handler)(int), bool all_held, int flags = 0) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    if (all_held) {
+        sigfillset(&action.sa_mask);
+    }
+    sigaction(signal_number, &action, nullptr);
 }
 
 } // namespace
@@ -81,19 +104,27 @@ void forget_give_back() {
     give_back_tty = -1;
 }
 
-void give_back_and_exit(int signal_number) {
+// The signal is sent again with its default action and let through: the
+// program ends as that signal ends it. A core file of a viewer told to
+// stop would only fill the disk.
+void give_back_and_end(int signal_number) {
     give_back();
-    ::_exit(128 + signal_number);
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    handle(signal_number, SIG_DFL, false);
+    ::raise(signal_number);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::_exit(128 + signal_number); // a signal that does not end the program after all
 }
 
-void ignore_stop_signal() { ignore(SIGTSTP); }
+void ignore_stop_signal() { handle(SIGTSTP, SIG_IGN, false); }
 
 void install_give_back_handlers() {
-    struct sigaction ending {};
-    ending.sa_handler = give_back_and_exit;
-    sigfillset(&ending.sa_mask);
-    for (const int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        sigaction(s, &ending, nullptr);
+    for (const int s : ending_signals) {
+        handle(s, give_back_and_end, true);
     }
     struct sigaction crash {};
     crash.sa_sigaction = on_crash;
@@ -105,6 +136,26 @@ void install_give_back_handlers() {
 
 void ignore_signal_keys() {
     for (const int s : {SIGINT, SIGQUIT, SIGTSTP}) {
-        ignore(s);
+        handle(s, SIG_IGN, false);
     }
+}
+
+int watch_terminal_signals() {
+    if (news_pipe[0] < 0 && ::pipe2(news_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+        return -1;
+    }
+    // A read of the document under way goes on after the news.
+    handle(SIGWINCH, on_news, false, SA_RESTART);
+    handle(SIGCONT, on_news, false, SA_RESTART);
+    return news_pipe[0];
+}
+
+TerminalNews take_terminal_news() {
+    std::array<char, 64> drained{};
+    while (::read(news_pipe[0], drained.data(), drained.size()) > 0) {
+    }
+    TerminalNews news;
+    news.resized = resized.exchange(false);
+    news.continued = continued.exchange(false);
+    return news;
 }

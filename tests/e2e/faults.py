@@ -1,8 +1,10 @@
 """pel stopped from outside, in a pseudo-terminal of this script's own:
-SIGTERM, SIGHUP and SIGINT at the file-name prompt, while loading (a FIFO
-whose writer stalls) and while browsing end it at once, with the status of
-the signal, no core dump, and the terminal's line settings as they were; the
-terminal closing (a hang-up) ends it at once too. Ctrl-Z, Ctrl-C and Ctrl-\\
+every signal whose default ends a program (SIGTERM, SIGHUP, SIGINT and the
+rest) at the file-name prompt, while loading (a FIFO whose writer stalls)
+and while browsing ends it at once, killed by that signal, with no core
+dump, the terminal's line settings as they were, and the normal screen and
+a visible cursor back; the terminal closing (a hang-up) ends it at once too,
+as SIGHUP would. Ctrl-Z, Ctrl-C and Ctrl-\\
 typed in a burst the moment Esc has been read, while pel leaves and the
 terminal's signal keys work again, change nothing: pel ends with status 0
 and the line settings given back. The moment is short, so each key is tried
@@ -36,17 +38,30 @@ with Suite() as suite:
             return PtyRun([str(suite.pel), path.name], folder), b" bytes of "
         return PtyRun([str(suite.pel), "doc.txt"], folder), b"F1: Hel"
 
-    def check(run, what_ends_it, want_status, settings_kept=True):
+    ENDING_SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGPIPE, signal.SIGALRM,
+                      signal.SIGUSR1, signal.SIGUSR2, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU, signal.SIGXFSZ]
+
+    def describe(status):
+        return "still running" if status is None else f"killed by signal {-status}" if status < 0 \
+            else f"exit status {status}"
+
+    def check(run, what_ends_it, want_status, settings_kept=True, screen_kept=False):
+        """`want_status` as subprocess gives it: negative for a signal;
+        `screen_kept`: the normal screen and the cursor must be back."""
         status = run.wait(timeout=5)
         problems = []
         if status is None:
             problems.append(f"pel goes on after {what_ends_it}")
-        elif status < 0:
-            problems.append(f"pel was killed by signal {-status}")
         elif status != want_status:
-            problems.append(f"exit status {status}, want {want_status}")
+            problems.append(f"{describe(status)}, want {describe(want_status)}")
         if settings_kept and run.settings_now() != run.settings_before:
             problems.append("the terminal's line settings were not given back")
+        if screen_kept:
+            run.quiet(period=0.1, timeout=2)
+            output = run.output()
+            if (output.rfind(b"\x1b[?1049h") > output.rfind(b"\x1b[?1049l") or
+                    output.rfind(b"\x1b[?25l") > output.rfind(b"\x1b[?25h")):
+                problems.append("the alternate screen or the hidden cursor was left")
         cores = [name for name in os.listdir(folder) if name.startswith("core")]
         if cores:
             problems.append(f"core dumps: {cores}")
@@ -55,14 +70,14 @@ with Suite() as suite:
 
     phases = ["at the file-name prompt", "while loading", "while browsing"]
     for phase in phases:
-        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        for number in ENDING_SIGNALS:
             with suite.case(f"{signal.Signals(number).name} {phase}"):
                 run, there = start(phase)
                 try:
                     run.wait_for(there)
                     run.quiet()
                     run.process.send_signal(number)
-                    check(run, signal.Signals(number).name, 128 + number)
+                    check(run, signal.Signals(number).name, -number, screen_kept=True)
                 finally:
                     run.close()
         with suite.case(f"the terminal closes {phase}"):
@@ -71,7 +86,7 @@ with Suite() as suite:
                 run.wait_for(there)
                 run.quiet()
                 run.hang_up()
-                check(run, "the hang-up", 128 + signal.SIGHUP, settings_kept=False)
+                check(run, "the hang-up", -signal.SIGHUP, settings_kept=False)
             finally:
                 run.close()
 

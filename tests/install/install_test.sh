@@ -23,9 +23,10 @@ else
     pel=$build/pel
     header=$(readelf -hdlW "$pel")
     grep -qE 'Type: +DYN' <<<"$header" && grep -qE 'FLAGS_1.*PIE' <<<"$header" || fail "pel is not PIE"
-    for library in libc.so.6 libncursesw.so.6 libtinfo.so.6; do
+    for library in libc.so.6 libtinfo.so.6; do
         grep -qF "Shared library: [$library]" <<<"$header" || fail "pel is not linked against $library"
     done
+    grep -qF "Shared library: [libncursesw.so.6]" <<<"$header" && fail "pel draws with the curses library's screens"
     grep -q 'GNU_RELRO' <<<"$header" || fail "pel has no read-only relocations"
     grep -qE 'FLAGS.*BIND_NOW' <<<"$header" || fail "pel does not bind at start-up"
     imports=$(nm -D --undefined-only "$pel")

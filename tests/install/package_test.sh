@@ -47,7 +47,7 @@ cmp -s <(printf '%s\n' "$terms") <(sed '1,/^Copyright (c)/d' "$source_folder/LIC
 # The control fields.
 field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Architecture) == "$(dpkg --print-architecture)" ]] || fail "Architecture: $(field Architecture)"
-for library in libc6 libncursesw6 libtinfo6; do
+for library in libc6 libtinfo6; do
     grep -qE "(^|, )$library( |,|$)" <<<"$(field Depends)" || fail "Depends: $(field Depends) lacks $library"
 done
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\.[a-z]+\>$ ]] || fail "Maintainer: $(field Maintainer)"

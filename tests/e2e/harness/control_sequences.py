@@ -108,17 +108,33 @@ def allowed_items(term):
     return {bytes.fromhex(line) for line in result.stdout.split()}
 
 
+def _joined_sgr(item, allowed):
+    """Whether an SGR sequence is several of the description's SGR
+    sequences joined into one: ESC [ 3 7 ; 4 4 m from ESC [ 3 7 m and
+    ESC [ 4 4 m (an empty or 0 parameter is sgr0's ESC [ m)."""
+    if not (item.startswith(b"\x1b[") and item.endswith(b"m")):
+        return False
+    parts = item[2:-1].split(b";")
+    single = {a[2:-1] for a in allowed if a.startswith(b"\x1b[") and a.endswith(b"m")}
+    if b"" in single:
+        single.add(b"0")
+    reachable = [True] + [False] * len(parts)
+    for end in range(1, len(parts) + 1):
+        reachable[end] = any(reachable[start] and b";".join(parts[start:end]) in single for start in range(end))
+    return reachable[-1]
+
+
 def unsafe_items(data, allowed):
     """The control items of pel's output that pel did not choose: any BEL,
     string sequence (OSC, DCS, ...), C1 control, byte that is not UTF-8, or a
-    sequence that no capability of the terminal gives."""
+    sequence that no capability of the terminal gives, alone or joined."""
     found = []
     for kind, item in control_items(data):
         if kind in ("string", "c1", "not utf-8") or item == b"\x07":
             found.append((kind, item))
         elif kind == "c0" and item in b"\r\n\b\t":
             continue
-        elif item not in allowed:
+        elif item not in allowed and not _joined_sgr(item, allowed):
             found.append((kind, item))
     return found
 

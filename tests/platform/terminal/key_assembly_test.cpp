@@ -1,7 +1,7 @@
-// Keystrokes put together from the terminal library's items: UTF-8
-// characters in their shortest form only, Esc alone and with what came
-// with it, named keys, and resizes, each case a list of items.
-#include <curses.h>
+// Keystrokes put together from the terminal's bytes: sequences of the key
+// table, longest first and held until complete; UTF-8 characters in their
+// shortest form only; Esc alone and with what came with it. Each case is a
+// list of reads, a pause ("|") settling what is held between them.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -11,71 +11,114 @@
 
 namespace {
 
-constexpr int taught_code = KEY_MAX + 0x1000;
-constexpr uint16_t resize = 0xFFFF; // stands for a resize in the expected lists
+const KeyTable table = {
+    {"\x1b[A", pc_key::up},   {"\x1bOP", pc_key::f1}, {"\x1b[15~", pc_key::f5},
+    {"\x1b[1", pc_key::home}, {"\x1b[2~", 0},         {"\x7f", pc_key::backspace},
+};
 
-std::vector<uint16_t> assembled(std::vector<int> items, bool utf8 = true) {
+// Reads cut at each "|", which stands for a pause; one pause at the end.
+std::vector<uint16_t> assembled(const std::string& input, bool utf8 = true) {
     KeyAssembly assembly;
     assembly.utf8 = utf8;
-    assembly.taught_keys[taught_code] = pc_key::f5;
-    std::vector<KeyEvent> events;
-    items.push_back(no_more_input);
-    for (const int item : items) {
-        assemble_key(assembly, *find_code_page(default_code_page), item, events);
-    }
-    EXPECT_EQ(assembly.missing, 0);
-    EXPECT_FALSE(assembly.after_escape);
     std::vector<uint16_t> keys;
-    keys.reserve(events.size());
-    for (const KeyEvent& event : events) {
-        keys.push_back(event.resized ? resize : event.keystroke);
+    size_t from = 0;
+    for (size_t bar = input.find('|'); from <= input.size(); bar = input.find('|', from)) {
+        const size_t end = bar == std::string::npos ? input.size() : bar;
+        // Cut into single bytes: how the reads fall must change nothing.
+        for (size_t at = from; at < end; ++at) {
+            assemble_keys(assembly, table, *find_code_page(default_code_page), input.substr(at, 1), false, keys);
+        }
+        assemble_keys(assembly, table, *find_code_page(default_code_page), {}, true, keys);
+        from = end + 1;
     }
+    EXPECT_FALSE(assembly.holding());
     return keys;
 }
 
-TEST(KeyAssembly, ItemsBecomeKeystrokes) {
+TEST(KeyAssembly, BytesBecomeKeystrokes) {
     struct Case {
         const char* name;
-        std::vector<int> items;
+        std::string input;
         std::vector<uint16_t> keys;
     };
     const uint16_t a = 0x1E61;
     const std::vector<Case> cases = {
-        {"a letter", {'a'}, {a}},
-        {"Esc alone", {0x1B}, {pc_key::escape}},
-        {"Esc, nothing more, Esc", {0x1B, no_more_input, 0x1B}, {pc_key::escape, pc_key::escape}},
-        {"Alt and a letter", {0x1B, 'a'}, {0x1E00}},
-        {"Alt and Esc", {0x1B, 0x1B}, {0x0100}},
-        {"Alt and a named key does nothing", {0x1B, KEY_UP, 'a'}, {a}},
-        {"Esc, then the terminal resized", {0x1B, KEY_RESIZE}, {pc_key::escape, resize}},
-        {"a named key", {KEY_DOWN}, {pc_key::down}},
-        {"a taught key", {taught_code}, {pc_key::f5}},
-        {"a code nobody knows", {KEY_MAX + 7}, {}},
-        {"two bytes of UTF-8", {0xC3, 0xA9}, {0x0082}},
-        {"three bytes of UTF-8", {0xE2, 0x96, 0x91}, {0x00B0}},
-        {"four bytes of UTF-8 the PC cannot type", {0xF0, 0x9F, 0x98, 0x80}, {}},
-        {"Alt and a character without a scan code", {0x1B, 0xC3, 0xA9}, {}},
-        {"a byte that cannot continue is taken afresh", {0xC3, 'a'}, {a}},
-        {"a named key breaks a character", {0xE2, 0x96, KEY_UP}, {pc_key::up}},
-        {"an ESC breaks a character and is Esc", {0xC3, 0x1B}, {pc_key::escape}},
-        {"a character cut off by a pause", {0xC3, no_more_input, 0xA9, 'a'}, {a}},
-        {"Alt and a broken character", {0x1B, 0xC3, 'a'}, {a}},
-        {"a continuation byte alone", {0x80, 0xBF, 'a'}, {a}},
-        {"an overlong form of a letter", {0xC1, 0xA1, 'a'}, {a}},
-        {"an overlong form of ESC", {0xE0, 0x80, 0x9B}, {}},
-        {"an overlong form of four bytes", {0xF0, 0x8F, 0xBF, 0xBF}, {}},
-        {"a surrogate", {0xED, 0xA0, 0x80}, {}},
-        {"beyond the last character", {0xF4, 0x90, 0x80, 0x80}, {}},
-        {"bytes that never begin a character", {0xF5, 0xFE, 0xFF, 'a'}, {a}},
+        {"a letter", "a", {a}},
+        {"Esc alone", "\x1b", {pc_key::escape}},
+        {"Esc, a pause, Esc", "\x1b|\x1b", {pc_key::escape, pc_key::escape}},
+        {"Alt and a letter",
+         "\x1b"
+         "a",
+         {0x1E00}},
+        {"Alt and Esc", "\x1b\x1b", {0x0100}},
+        {"a sequence of the table", "\x1b[A", {pc_key::up}},
+        {"two sequences at once", "\x1bOP\x1b[A", {pc_key::f1, pc_key::up}},
+        {"the longest sequence wins", "\x1b[15~", {pc_key::f5}},
+        {"a shorter one at a pause", "\x1b[1|5~", {pc_key::home, 0x0635, 0x297E}},
+        {"a sequence the PC has no key for", "\x1b[2~a", {a}},
+        {"a sequence of one byte", "\x7f", {0x0E08}},
+        {"Alt and a named key does nothing", "\x1b\x1b[Aa", {a}},
+        {"the start of a sequence cut off by a pause", "\x1b[|a", {0x1A00, a}},
+        {"no sequence: Alt and its first character", "\x1b[Z", {0x1A00, 0x2C5A}},
+        {"two bytes of UTF-8", "\xc3\xa9", {0x0082}},
+        {"three bytes of UTF-8", "\xe2\x96\x91", {0x00B0}},
+        {"four bytes of UTF-8 the PC cannot type", "\xf0\x9f\x98\x80", {}},
+        {"Alt and a character without a scan code", "\x1b\xc3\xa9", {}},
+        {"a byte that cannot continue is taken afresh",
+         "\xc3"
+         "a",
+         {a}},
+        {"a named key breaks a character", "\xe2\x96\x1b[A", {pc_key::up}},
+        {"an ESC breaks a character and is Esc", "\xc3\x1b", {pc_key::escape}},
+        {"a character cut off by a pause",
+         "\xc3|\xa9"
+         "a",
+         {a}},
+        {"Alt and a broken character",
+         "\x1b\xc3"
+         "a",
+         {a}},
+        {"a continuation byte alone",
+         "\x80\xbf"
+         "a",
+         {a}},
+        {"an overlong form of a letter",
+         "\xc1\xa1"
+         "a",
+         {a}},
+        {"an overlong form of ESC", "\xe0\x80\x9b", {}},
+        {"an overlong form of four bytes", "\xf0\x8f\xbf\xbf", {}},
+        {"a surrogate", "\xed\xa0\x80", {}},
+        {"beyond the last character", "\xf4\x90\x80\x80", {}},
+        {"bytes that never begin a character",
+         "\xf5\xfe\xff"
+         "a",
+         {a}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(assembled(c.items), c.keys) << c.name;
+        EXPECT_EQ(assembled(c.input), c.keys) << c.name;
     }
 }
 
 TEST(KeyAssembly, WithoutUtf8EachByteIsOneCharacterOfTheLocale) {
     // The C locale has characters for the ASCII bytes alone.
-    EXPECT_EQ(assembled({'a', 0xC3, 0xA9, 0x1B, 'a'}, false), (std::vector<uint16_t>{0x1E61, 0x1E00}));
+    EXPECT_EQ(assembled("a\xc3\xa9\x1b"
+                        "a",
+                        false),
+              (std::vector<uint16_t>{0x1E61, 0x1E00}));
+}
+
+TEST(KeyAssembly, HeldUntilThePause) {
+    KeyAssembly assembly;
+    assembly.utf8 = true;
+    std::vector<uint16_t> keys;
+    const CodePage& cp = *find_code_page(default_code_page);
+    assemble_keys(assembly, table, cp, "\x1b[1", false, keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(assembly.holding()) << "\\x1b[1 may still become \\x1b[15~";
+    assemble_keys(assembly, table, cp, "5~", false, keys);
+    EXPECT_EQ(keys, std::vector<uint16_t>{pc_key::f5});
+    EXPECT_FALSE(assembly.holding());
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The terminal presenter's pure rules, checked without a terminal: the PC
 // colours on ANSI colours, and the keys the terminal sends as PC keystrokes.
-#include <curses.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <string>
 
 #include "platform/pc/code_pages.h"
 #include "platform/terminal/colours.h"
@@ -90,28 +90,41 @@ TEST(TerminalColours, FewerColoursGetTheNearest) {
 // rather than taking the names of platform/pc/keystrokes.h that the tables
 // use: a wrong value there would otherwise pass here too.
 TEST(TerminalKeys, NamedKeys) {
-    const std::vector<std::pair<int, uint16_t>> cases = {
-        {KEY_UP, 0x4800},    {KEY_DOWN, 0x5000},  {KEY_LEFT, 0x4B00},  {KEY_RIGHT, 0x4D00},     {KEY_HOME, 0x4700},
-        {KEY_END, 0x4F00},   {KEY_PPAGE, 0x4900}, {KEY_NPAGE, 0x5100}, {KEY_SR, 0x4800},        {KEY_SNEXT, 0x5100},
-        {KEY_F(1), 0x3B00},  {KEY_F(5), 0x3F00},  {KEY_F(10), 0x4400}, {KEY_F(11), 0x8500},     {KEY_F(12), 0x8600},
-        {KEY_F(13), 0x5400}, {KEY_F(22), 0x5D00}, {KEY_F(25), 0x5E00}, {KEY_F(34), 0x6700},     {KEY_F(37), 0x5E00},
-        {KEY_F(49), 0x6800}, {KEY_F(58), 0x7100}, {KEY_F(61), 0x6800}, {KEY_B2, 0x4C35},        {KEY_A1, 0x4737},
-        {KEY_C3, 0x5133},    {KEY_BEG, 0x4C00},   {KEY_ENTER, 0x1C0D}, {KEY_BACKSPACE, 0x0E08}, {KEY_BTAB, 0x0F00},
-        {KEY_IC, 0x5200},    {KEY_DC, 0x5300},
+    const std::vector<std::pair<std::string, uint16_t>> cases = {
+        {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00}, {"khome", 0x4700}, {"kend", 0x4F00},
+        {"kpp", 0x4900},   {"knp", 0x5100},   {"kri", 0x4800},   {"kNXT", 0x5100},  {"kf1", 0x3B00},   {"kf5", 0x3F00},
+        {"kf10", 0x4400},  {"kf11", 0x8500},  {"kf12", 0x8600},  {"kf13", 0x5400},  {"kf22", 0x5D00},  {"kf25", 0x5E00},
+        {"kf34", 0x6700},  {"kf37", 0x5E00},  {"kf49", 0x6800},  {"kf58", 0x7100},  {"kf61", 0x6800},  {"kb2", 0x4C35},
+        {"ka1", 0x4737},   {"kc3", 0x5133},   {"kbeg", 0x4C00},  {"kent", 0x1C0D},  {"kbs", 0x0E08},   {"kcbt", 0x0F00},
+        {"kich1", 0x5200}, {"kdch1", 0x5300},
     };
-    for (const auto& [key, pc_key] : cases) {
-        EXPECT_EQ(pc_key_for_curses_key(key), pc_key) << keyname(key);
+    for (const auto& [name, pc_key] : cases) {
+        EXPECT_EQ(pc_key_for_terminfo_key(name), pc_key) << name;
     }
-    EXPECT_EQ(pc_key_for_curses_key(KEY_RESIZE), std::nullopt);
-    EXPECT_EQ(pc_key_for_curses_key(KEY_MOUSE), std::nullopt);
+    EXPECT_EQ(pc_key_for_terminfo_key("kf0"), std::nullopt);
+    EXPECT_EQ(pc_key_for_terminfo_key("kmous"), std::nullopt);
+    for (const char* name : terminfo_key_names()) {
+        EXPECT_EQ(name[0], 'k') << name;
+    }
 }
 
 TEST(TerminalKeys, ModifiedFunctionKeysLeaveTheCommandKeys) {
     for (int n = 11; n <= 63; ++n) {
-        const auto key = pc_key_for_curses_key(KEY_F(n));
+        const auto key = pc_key_for_terminfo_key("kf" + std::to_string(n));
         ASSERT_TRUE(key.has_value());
         EXPECT_GT(*key >> 8, 0x51) << "F" << n;
     }
+}
+
+// The description's keys come first; a sequence it gives no PC key keeps
+// the one terminals send it for.
+TEST(TerminalKeys, TheTableOfATerminal) {
+    const KeyTable table = key_table({{"kcuu1", "\x1bOA"}, {"kf1", "\x1b[11~"}, {"kf0", "\x1b[5~"}, {"khome", "h"}});
+    EXPECT_EQ(table.at("\x1bOA"), 0x4800);
+    EXPECT_EQ(table.at("\x1b[11~"), 0x3B00);
+    EXPECT_EQ(table.at("\x1b[5~"), 0x4900);
+    EXPECT_EQ(table.at("\x1b[A"), 0x4800) << "taught";
+    EXPECT_EQ(table.count("h"), 0u) << "a printable key string would take typed text";
 }
 
 TEST(TerminalKeys, AltKeepsTheScanCodeAlone) {

@@ -1,0 +1,28 @@
+// The terminal's keyboard: the bytes read from the terminal, put together
+// into PC keystrokes by the key assembly, with the waits that tell a lone
+// Esc from the start of a sequence.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/pc/code_pages.h"
+#include "platform/terminal/key_assembly.h"
+#include "platform/terminal/terminal_description.h"
+
+class KeyInput {
+  public:
+    void start(const TerminalDescription& description, bool utf8);
+    // Bytes the terminal has sent and the program not read yet.
+    static int bytes_waiting(int tty);
+    // Takes what the terminal sent into `keys`; with `wait`, first waits
+    // until it sends something or `news` (a descriptor) becomes readable.
+    // False when the terminal's input has ended: it hung up.
+    bool take(int tty, int news, bool wait, const CodePage& code_page, std::vector<uint16_t>& keys);
+
+  private:
+    bool read_some(int tty, const CodePage& code_page, std::vector<uint16_t>& keys);
+
+    KeyTable table_;
+    KeyAssembly assembly_;
+};

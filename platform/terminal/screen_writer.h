@@ -1,0 +1,98 @@
+// The one writer of the terminal's screen, and its record of what the
+// terminal shows: every cell (glyph and attribute), the cursor's place and
+// whether it shows, the scroll region and the pen (the look set for the
+// next character). From that record and the scrolls the machine made it
+// works out the bytes of an update: the terminal's own scroll where rows
+// moved, then only the cells that differ, with the shortest cursor moves
+// the terminal offers and the pen changed only where it changes. Nothing
+// here writes; the bytes are taken and sent in one write.
+//
+// Pure but for expanding the description's strings: the fuzz target runs
+// it against a terminal emulator library, the tests against tables.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/colours.h"
+#include "platform/terminal/terminal_description.h"
+
+// A cell as it is to show: the character (one cell wide) and the PC
+// attribute whose look it has.
+struct Cell {
+    char32_t glyph = U' ';
+    uint8_t attribute = 0x07;
+    bool operator==(const Cell&) const = default;
+};
+
+// Where the cursor is to be, and whether it shows at all.
+struct CursorWanted {
+    int row = 0;
+    int column = 0;
+    bool shown = false;
+};
+
+class ScreenWriter {
+  public:
+    ScreenWriter(const TerminalDescription& description, ColourOutput colours);
+
+    // The terminal's size. Nothing it shows is known any more (after a new
+    // size, or after it was given away for a while): the next update
+    // clears it and sends every cell.
+    void forget(int rows, int columns);
+    // The rows `top` to `bottom` of the screen, as wide as the terminal,
+    // moved up by `by` rows (down when negative); the rows brought in are
+    // not known. Where the terminal cannot scroll them the rows are sent
+    // again as any other changed rows.
+    void scroll(int top, int bottom, int by);
+    // The terminal to show `cells` (`rows` x `columns`, row by row, at its
+    // top left; no larger than the terminal) and the cursor as wanted.
+    void update(const std::vector<Cell>& cells, int rows, int columns, CursorWanted cursor);
+    // The bytes worked out since they were last taken.
+    std::string take_bytes();
+
+  private:
+    static constexpr int unknown = -1;
+
+    bool can_erase_to_end(const Pen& pen) const;
+    void clear_screen();
+    void update_row(const Cell* wanted, int row, int columns);
+    void write_cell(int row, int column, const Cell& cell);
+    void set_pen(const Pen& pen);
+    void move_to(int row, int column);
+    std::string horizontal_move(int row, int from, int to) const;
+    std::string rewrite(int row, int from, int to) const;
+    std::string vertical_move(int from, int to) const;
+    void show_cursor(bool shown);
+    bool scroll_in_region(int top, int bottom, int by);
+    bool scroll_by_lines(int top, int bottom, int by);
+    void move_shadow(int top, int bottom, int by);
+    Cell& known(int row, int column) {
+        return shadow_[(static_cast<size_t>(row) * static_cast<size_t>(columns_)) + static_cast<size_t>(column)];
+    }
+    const Cell& known(int row, int column) const {
+        return shadow_[(static_cast<size_t>(row) * static_cast<size_t>(columns_)) + static_cast<size_t>(column)];
+    }
+
+    const TerminalDescription& terminal_;
+    ColourOutput colours_;
+    int terminal_rows_ = 0;
+    int terminal_columns_ = 0;
+    int rows_ = 0; // the screen the shadow is of, at the terminal's top left
+    int columns_ = 0;
+    std::vector<Cell> shadow_; // what the terminal shows there
+    bool cleared_ = false;     // the terminal is cleared at the next update
+    int cursor_row_ = unknown;
+    int cursor_column_ = unknown; // also while a wrap is pending after the last column
+    int region_top_ = unknown;
+    int region_bottom_ = unknown;
+    std::optional<Pen> pen_;
+    std::optional<bool> cursor_shown_;
+    std::string bytes_;
+};
+
+// The bytes of one cell's glyph in UTF-8; a control character never goes
+// out as itself.
+void append_glyph(std::string& bytes, char32_t glyph);
