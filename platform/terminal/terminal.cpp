@@ -17,6 +17,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/pc/escaped_text.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/video_memory.h"
 #include "platform/terminal/colours.h"
@@ -31,23 +32,13 @@ constexpr auto busy_look_interval = std::chrono::milliseconds(10);
 constexpr int widest_pc_screen = 132;
 constexpr int tallest_pc_screen = 50;
 
-// TERM as a message shows it: a byte that is not printable ASCII as \xNN,
-// so that nothing in it reaches the terminal as a control sequence, and a
-// long value cut short.
+// TERM as a message shows it: escaped, so that nothing in it reaches the
+// terminal as a control sequence, and a long value cut short.
 std::string shown_term() {
     constexpr std::size_t longest = 60;
     const char* term = std::getenv("TERM");
     const std::string_view value = term == nullptr ? "" : term;
-    std::string shown;
-    for (const char c : value.substr(0, longest)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            shown += c;
-        } else {
-            constexpr char hex[] = "0123456789abcdef";
-            shown += {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
-        }
-    }
+    const std::string shown = escaped_text(value.substr(0, longest));
     return value.size() > longest ? shown + "..." : shown;
 }
 

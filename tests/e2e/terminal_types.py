@@ -25,7 +25,7 @@ with Suite() as suite:
         ("TERM unset", ["env", "-u", "TERM"], "", NOT_SET),
         ("TERM empty", [], "", NOT_SET),
         ("an unknown TERM", [], "xterm-unknown", unknown("xterm-unknown")),
-        ("a TERM of control sequences", [], "\x1b]2;title\x07\x1b[31mx", unknown("\\x1b]2;title\\x07\\x1b[31mx")),
+        ("a TERM of control sequences", [], "\x1b]2;title\x07\x1b[31mx", unknown("\\x1B]2;title\\x07\\x1B[31mx")),
         ("TERM=dumb", [], "dumb",
          "pel: the terminal (TERM=dumb) cannot place the cursor, which pel needs to show a screen"),
     ]
