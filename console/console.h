@@ -1,9 +1,11 @@
 // The console services: screen geometry, cursor, scrolling, repeated
 // characters, text output, keys, and the standard-input and console-output
-// operations of the prompts. They keep no state of their own: every call
-// asks the BIOS or the BIOS data area afresh. Rows and columns count from 0
-// at the top left of display page 0; an attribute is the PC's colour byte
-// (background in the high four bits, foreground in the low four).
+// operations of the prompts. Apart from the one buffered standard-input
+// stream (console/standard_input.cpp) they keep no state of their own:
+// every call asks the BIOS or the BIOS data area afresh. Rows and columns
+// count from 0 at the top left of display page 0; an attribute is the PC's
+// colour byte (background in the high four bits, foreground in the low
+// four).
 #pragma once
 
 #include <cstdint>

@@ -62,9 +62,11 @@ char* put_count(char* out, uint64_t count) {
 
 char* put_text(char* out, const char* text) { return std::copy_n(text, std::strlen(text), out); }
 
-// The progress line is cut to 79 characters and to the row. Only the characters that differ from the line written
-// before are written again, and the cursor is then put where writing the whole line leaves it: from one chunk to the
-// next just a digit or two of the count of bytes read change, and the screen ends up the same.
+// The progress line is cut to 79 characters and to the row. Only the
+// characters that differ from the line written before are written again,
+// and the cursor is then put where writing the whole line leaves it: from
+// one chunk to the next just a digit or two of the count of bytes read
+// change, and the screen ends up the same.
 void show_progress() {
     // Room for both counts at their widest.
     char text[128];

@@ -38,8 +38,8 @@ class HeadlessPresenter : public Presenter {
 HeadlessPresenter& headless();
 
 // A fresh headless machine in the given text mode and geometry, with the
-// presenter reset and chosen. `bda_rows` as in `pc_reset`; by default the
-// BIOS keeps rows - 1.
+// presenter reset and chosen; the BIOS data area keeps rows - 1 as the
+// last row (at most 255), and the machine's log is off.
 void headless_start(int columns, int rows, uint8_t video_mode = 3);
 
 // Keystrokes for the type-ahead buffer: scan codes alone, or typed text

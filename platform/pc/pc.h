@@ -2,9 +2,10 @@
 // video memory inside it), the keyboard type-ahead buffer, the adapter's
 // answers to the identification services, and a record of what the program
 // asked of the machine, and the code page its display and keyboard have
-// loaded. One record, `pc`, exists for the whole run; the
-// BIOS and DOS services in this folder work on it, and a presenter (headless
-// or terminal) shows it and feeds it keys.
+// loaded. One record, `pc`, exists for the whole run; the BIOS and DOS
+// services in this folder work on it, and a presenter (headless, terminal
+// or web) shows it and feeds it keys. The registers, the BIOS data area's
+// offsets and text video memory have headers of their own.
 #pragma once
 
 #include <cstddef>

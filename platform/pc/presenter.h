@@ -1,6 +1,7 @@
 // The one interface behind which the machine is shown and fed: a headless
-// presenter for tests and tools, the terminal for users, and the web page. The services of the
-// machine call it whenever the program waits for the user or is busy.
+// presenter for tests and tools, the terminal for users, and the web page.
+// The services of the machine call it whenever the program waits for the
+// user or is busy.
 #pragma once
 
 #include <cstdint>
