@@ -1,8 +1,11 @@
 // The program on a real terminal: the command line is answered first, with
 // no terminal needed; then the terminal becomes the PC's screen and
 // keyboard for the run, and is given back as it was.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 
 #include "console/display.h"
@@ -10,6 +13,7 @@
 #include "control/settings.h"
 #include "control/startup.h"
 #include "document/loader.h"
+#include "platform/pc/pc.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -21,9 +25,27 @@ bool colours_wanted() {
     return no_color == nullptr || no_color[0] == '\0' || settings_file_found();
 }
 
+// A descriptor of 0 to 2 that is closed would be the next file opened (the
+// terminal's, say, which a reader of standard input would then take as the
+// document and close): each is opened on /dev/null first. Whether standard
+// input was closed.
+bool open_closed_standard_files() {
+    bool input_closed = false;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY); // the lowest free descriptor: this one
+            input_closed = input_closed || fd == 0;
+        }
+    }
+    return input_closed;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool input_closed = open_closed_standard_files();
+    // A closed pipe is a write that fails, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
     const CommandLine command = read_command_line(argc, argv);
     if (command.request != Request::view) {
         return answer_command_line(command);
@@ -32,6 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pel: %s\n", problem.c_str());
         return 1;
     }
+    pc.stdin_closed = input_closed;
     screen.code_page = command.code_page;
     screen.utf8 = command.utf8;
     loader.large = command.large;

@@ -5,6 +5,7 @@
 #include "control/options.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
@@ -205,10 +206,16 @@ std::string usage() {
 }
 
 // Standard output may be a closed pipe or a full disc: the answer then
-// failed, and the status says so.
-int answer(const std::string& text) {
-    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
-    return written ? 0 : 1;
+// failed, and the status and a line on standard error say so.
+int answer(const std::string& text, const char* what) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    std::fprintf(stderr, "pel: the %s could not be written: %s\n", what,
+                 error != 0 ? std::strerror(error) : "standard output failed");
+    return 1;
 }
 
 // The code page PEL_CODEPAGE gives, or 437; the variable counts only when
@@ -303,8 +310,8 @@ CommandLine read_command_line(int argc, char** argv) {
 
 int answer_command_line(const CommandLine& command) {
     switch (command.request) {
-    case Request::help: return answer(usage());
-    case Request::version: return answer(version_line);
+    case Request::help: return answer(usage(), "usage");
+    case Request::version: return answer(version_line, "version");
     case Request::refused: std::fprintf(stderr, "%s\n", command.refusal.c_str()); return 2;
     case Request::view: break;
     }

@@ -86,6 +86,9 @@ int dos_open_document(const char* name) {
 }
 
 int dos_open_standard_input() {
+    if (pc.stdin_closed) {
+        return -1;
+    }
     pc.stdin_is_console = true;
     return adopt_document(STDIN_FILENO);
 }

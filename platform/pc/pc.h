@@ -79,6 +79,9 @@ struct Pc {
     // becomes: the font the display has loaded and the keyboard's table.
     const CodePage* code_page = find_code_page(default_code_page);
     bool stdin_is_console = false;
+    // Standard input was closed when the program began: "-" names no
+    // document. The process's, not the machine's: a reset keeps it.
+    bool stdin_closed = false;
     // What the user typed on the console and standard input has not yet
     // taken: a line longer than the buffer of one read waits for the next.
     std::string typed_line_rest;

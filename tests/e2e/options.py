@@ -92,11 +92,20 @@ with Suite() as suite:
         if missing or widest > 80:
             raise Failure(f"the usage lacks {missing}, its widest line has {widest} columns:\n{text}")
 
-    with suite.case("a usage that cannot be written: status 1"):
-        with open("/dev/full", "wb") as full:
-            result = run(suite.pel, ["--help"], folder, stdout=full)
-        if result.returncode != 1:
-            raise Failure(f"exit status {result.returncode}")
+    with suite.case("a usage or a version that cannot be written (a full disk, a closed pipe): status 1, one line"):
+        for args in (["--help"], ["--version"]):
+            with open("/dev/full", "wb") as full:
+                result = run(suite.pel, args, folder, stdout=full)
+            lines = result.stderr.decode().splitlines()
+            if result.returncode != 1 or len(lines) != 1 or "No space left on device" not in lines[0]:
+                raise Failure(f"{args[0]} into a full disk: status {result.returncode}, errors {result.stderr!r}")
+            # The reader is gone before pel writes: a death by SIGPIPE would be status 141.
+            piped = subprocess.run(["bash", "-c", '(sleep 0.3; "$0" "$1" 2>"$2"; echo $? >"$3") | true', str(suite.pel),
+                                    args[0], folder / "errors", folder / "status"], timeout=30)
+            status = (folder / "status").read_text().strip()
+            errors = (folder / "errors").read_text().splitlines()
+            if piped.returncode != 0 or status != "1" or len(errors) != 1 or "Broken pipe" not in errors[0]:
+                raise Failure(f"{args[0]} into a closed pipe: status {status}, errors {errors!r}")
 
     # On a terminal the answers are plain output: no screen is taken.
     for args, text in ((["--help"], usage), (["--version"], f"pel {VERSION}\n".encode())):
