@@ -44,5 +44,22 @@ extern ScreenInfo screen;
 extern ColourSet colours;
 extern std::array<uint8_t, save_area_size> screen_copy; // the save area's storage
 
+// The screen as start-up takes it: the adapter (a CGA is written through
+// the video BIOS; the EGA/VGA family gets its blink selection), the video
+// mode and the geometry as the BIOS data area tells them, and the bytes of
+// a whole screen.
+void take_screen();
+// The geometry again, after the screen has changed size: a screen larger
+// than the layout is made for is used from its top left corner, so that a
+// copy of it still fits the save area.
+void take_new_geometry();
+// What follows from the video mode: the segment of text video memory, the
+// CGA's mode-control values, and the save area.
+void fix_video_constants();
+// Hides the cursor and keeps the shape it had in `saved_cursor`, which the
+// prompts show while the user types and shut-down gives back.
+void hide_cursor_keeping_shape();
+// The six colours from now on.
+void use_colours(const ColourSet& chosen);
 // The screen's records back to their values at program start.
 void reset_display();

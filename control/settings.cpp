@@ -49,10 +49,10 @@ void load_settings(const std::string& root_path) {
         reading = reading && read_decimal(in, value);
     }
     dos_close(handle);
-    colours.text_attr = colour_values[0];
-    colours.status_attr = colour_values[1];
-    colours.box_attr = colour_values[2];
-    colours.highlight_attr = colour_values[3];
-    colours.box_title_attr = colour_values[4];
-    colours.title_attr = colour_values[5];
+    use_colours({.text_attr = colour_values[0],
+                 .status_attr = colour_values[1],
+                 .box_attr = colour_values[2],
+                 .highlight_attr = colour_values[3],
+                 .box_title_attr = colour_values[4],
+                 .title_attr = colour_values[5]});
 }

@@ -20,7 +20,6 @@
 #include "document/utf8_decoder.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/dos_files.h"
-#include "platform/pc/video_memory.h"
 #include "popups/popups.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
@@ -28,36 +27,6 @@
 namespace {
 
 constexpr int16_t text_area_top = 2;
-
-void classify_adapter() {
-    screen.adapter = detect_adapter();
-    if (screen.adapter == adapter_class::cga) {
-        screen.use_bios = 1;
-    }
-    if (in_ega_vga_family(screen.adapter)) {
-        set_blink(screen.blink_mode);
-    }
-}
-
-// The first page as it stands while nothing is loaded yet: lines 1 to a
-// page, which loading fills in.
-void fix_page_geometry() {
-    view.page_height = lay_out_screen();
-    view.top_line = 0;
-    view.bottom_line = view.page_height - 1;
-    view.first_shown = 1;
-    view.last_shown = view.bottom_line + 1;
-    place_title_fields();
-}
-
-void fix_video_constants() {
-    screen.video_segment = screen_segment();
-    if (screen.video_mode == 2) {
-        screen.cga_video_on = 0x2D;
-        screen.cga_video_off = 0x25;
-    }
-    screen.save_area = screen_copy.data();
-}
 
 // What the title row shows for standard input as the document.
 constexpr char standard_input_title[] = "(standard input)";
@@ -118,8 +87,7 @@ LoadCalls load_calls_for(const Surroundings& surroundings) {
 void complete_screen() {
     draw_legend();
     if (loader.first_page_shown == 0) {
-        view.page_height = static_cast<int16_t>(document_lines());
-        set_top_line(0);
+        fit_view(view.page_height);
         draw_page(text_area_top);
     }
     draw_rule(static_cast<int16_t>(screen.last_row - 1));
@@ -130,16 +98,15 @@ void complete_screen() {
 
 bool start_viewer(const char* document, const Surroundings& surroundings) {
     select_code_page(screen.code_page);
-    classify_adapter();
-    get_screen_geometry(screen.video_mode, screen.last_row, screen.columns);
+    take_screen();
     if (screen.columns > widest_screen || screen.last_row > last_row_limit) {
         set_cursor(10, 10);
         write_text(screen.use_bios, 4, "Cannot have more than 132 columns or 50 lines");
         return false;
     }
-    screen.saved_cursor = hide_cursor();
+    hide_cursor_keeping_shape();
     on_title_fields_moved(draw_title_row_again);
-    fix_page_geometry();
+    open_view(lay_out_screen());
     fix_video_constants();
     load_settings(surroundings.settings_root);
     clear_screen(screen.last_row, screen.columns);

@@ -63,6 +63,12 @@ void show_help() {
 
 void reset_help() { help_shown = 0; }
 
+bool drop_help() {
+    const bool was_shown = help_shown == 1;
+    help_shown = 0;
+    return was_shown;
+}
+
 void close_help() {
     if (help_shown == 1) {
         restore_screen();

@@ -40,5 +40,9 @@ void report_not_found();
 // run out, or an input without a size never ends), until a key is pressed;
 // the screen is then as it was.
 void show_too_big_notice();
+// The help panel is taken for gone without putting back the page under it,
+// whose copy is of a screen that has since changed size. Whether it was
+// shown.
+bool drop_help();
 // No help panel shown, as at program start.
 void reset_help();

@@ -34,7 +34,7 @@ void ask_search_text(char* text, int16_t size) {
     write_text(screen.use_bios, colours.box_title_attr, "Enter string to highlight ");
     console_write(" ");
     read_line(text, size);
-    screen.saved_cursor = hide_cursor();
+    hide_cursor_keeping_shape();
     restore_screen();
 }
 
@@ -56,6 +56,6 @@ void ask_target_line() {
     if (target_line < 1) {
         target_line = 1;
     }
-    screen.saved_cursor = hide_cursor();
+    hide_cursor_keeping_shape();
     go_to_target(target_line);
 }

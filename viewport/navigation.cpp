@@ -1,5 +1,5 @@
-// The nine moves of the view: each checks that it can move, computes the
-// new view and has it drawn.
+// The view's page and the nine moves of the view: each move checks that it
+// can move, computes the new view and has it drawn.
 #include <algorithm>
 
 #include "document/document.h"
@@ -28,6 +28,26 @@ void set_top_line(int64_t top_line) {
     view.bottom_line = std::min(view.top_line + view.page_height - 1, last_index());
     view.first_shown = view.top_line + 1;
     view.last_shown = view.bottom_line == last_index() ? document_lines() : view.bottom_line + 1;
+}
+
+void open_view(int16_t page_height) {
+    view.page_height = page_height;
+    view.top_line = 0;
+    view.bottom_line = view.page_height - 1;
+    view.first_shown = 1;
+    view.last_shown = view.bottom_line + 1;
+    place_title_fields();
+}
+
+void fit_view(int16_t text_rows) {
+    const int64_t lines = document_lines();
+    view.page_height = static_cast<int16_t>(std::min<int64_t>(text_rows, lines));
+    int64_t top_line = view.top_line;
+    if (top_line + view.page_height > lines) {
+        top_line = std::max<int64_t>(0, lines - view.page_height);
+    }
+    set_top_line(top_line);
+    place_title_fields();
 }
 
 void highlight_on_pages(const char* text) { page_highlight = text; }

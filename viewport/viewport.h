@@ -9,6 +9,13 @@
 // last line, and the range field's numbers, which end with the number of
 // lines stored when the last line is in view. Nothing is drawn.
 void set_top_line(int64_t top_line);
+// The view at start-up, before anything is loaded: lines 1 to
+// `page_height`, which loading fills in.
+void open_view(int16_t page_height);
+// The page as high as `text_rows`, or the whole document when it has fewer
+// lines. The top line stays, unless the page would then run past the end
+// of the document: then it is the page that End gives.
+void fit_view(int16_t text_rows);
 // Every page drawn from now on shows each occurrence of `text` highlighted;
 // nullptr for none. The text is read at each drawing, not copied.
 void highlight_on_pages(const char* text);
