@@ -72,8 +72,8 @@ bool keep_bytes(const uint8_t* from, std::size_t count) {
         std::vector<uint8_t> moved(memory_block);
         bool room = true;
         for (uint64_t at = 0; room && at < bytes.kept;) {
-            const std::size_t n =
-                dos_read_at(file, at, moved.data(), std::min<uint64_t>(moved.size(), bytes.kept - at));
+            const std::size_t n = dos_read_at(
+                file, at, moved.data(), static_cast<std::size_t>(std::min<uint64_t>(moved.size(), bytes.kept - at)));
             room = n > 0 && keep_in_memory(moved.data(), n);
             at += n;
         }
