@@ -73,31 +73,43 @@ def random_document(rng):
     return f"{count} lines", _unended([_line(rng, spice) for _ in range(count)], rng)
 
 
-def kept(lines, ranges):
-    """The lines whose numbers lie in `ranges` (pairs, first and last)."""
-    return [lines[k] for first, last in ranges for k in range(first, last + 1) if k < len(lines)]
+# A failing document is shrunk to a selection of its lines, some of them
+# cut short: (number, None) for a whole line, (number, length) for its
+# first `length` bytes and its line end. As text: 0-4,9:40,12-13.
 
 
-def ranges_of(numbers):
-    """Numbers as ranges of consecutive ones, and back as text: 0-4,9,12-13."""
-    ranges = []
-    for n in sorted(numbers):
-        if ranges and ranges[-1][1] == n - 1:
-            ranges[-1][1] = n
-        else:
-            ranges.append([n, n])
-    return [tuple(r) for r in ranges]
+def _cut(line, length):
+    body = line.rstrip(b"\r\n")
+    return line if length is None else body[:length] + line[len(body):]
 
 
-def ranges_text(ranges):
-    return ",".join(f"{a}" if a == b else f"{a}-{b}" for a, b in ranges) or "none"
+def selected(lines, selection):
+    return [_cut(lines[k], cut) for k, cut in selection if k < len(lines)]
 
 
-def parse_ranges(text):
+def selection_text(selection):
+    words, run = [], None  # run: the first and last of whole lines in a row
+    for k, cut in [*selection, (None, None)]:
+        if cut is None and k is not None and run and run[1] == k - 1:
+            run[1] = k
+            continue
+        if run:
+            words.append(f"{run[0]}" if run[0] == run[1] else f"{run[0]}-{run[1]}")
+        run = [k, k] if cut is None and k is not None else None
+        if cut is not None:
+            words.append(f"{k}:{cut}")
+    return ",".join(words) or "none"
+
+
+def parse_selection(text):
     if text == "none":
         return []
-    ranges = []
+    selection = []
     for part in text.split(","):
-        first, _, last = part.partition("-")
-        ranges.append((int(first), int(last or first)))
-    return ranges
+        if ":" in part:
+            k, cut = part.split(":")
+            selection.append((int(k), int(cut)))
+        else:
+            first, _, last = part.partition("-")
+            selection += [(k, None) for k in range(int(first), int(last or first) + 1)]
+    return selection

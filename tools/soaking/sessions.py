@@ -15,7 +15,7 @@ import termios
 import time
 from pathlib import Path
 
-from soaking.documents import kept
+from soaking.documents import selected
 from soaking.looking import Expectation, hold
 from soaking.pyte_terminal import PyteTerminal
 from soaking.tmux_terminal import TmuxTerminal
@@ -218,8 +218,8 @@ class SessionRun:
         return None
 
 
-def run_session(context, session, emulator, lines_ranges=None, steps=None, stop_at_break=False, timed=True):
-    """A session, on the lines of its document in `lines_ranges` and with
+def run_session(context, session, emulator, selection=None, steps=None, stop_at_break=False, timed=True):
+    """A session, on the `selection` of its document's lines and with
     `steps` when given; `stop_at_break` ends it at its first broken screen."""
-    lines = kept(session["lines"], lines_ranges) if lines_ranges is not None and session["lines"] else None
+    lines = selected(session["lines"], selection) if selection is not None and session["lines"] else None
     return SessionRun(context, session, emulator, lines, steps, stop_at_break, timed).run()

@@ -1,11 +1,11 @@
 """A failing session made small: fewer steps, fewer keys in each burst,
-fewer lines of its document, as long as it still fails the same way (a broken
+fewer lines of its document and shorter ones, as long as it still fails
+the same way (a broken
 screen in the same emulator, or the same kind of other failure), within a
 budget of time."""
 
 import time
 
-from soaking.documents import ranges_of
 from soaking.sessions import run_session
 
 
@@ -34,7 +34,7 @@ class Shrinker:
         self.screen = result.broken is not None
         self.deadline = time.monotonic() + seconds
         self.trials = 0
-        self.lines = list(range(len(session["lines"] or [])))
+        self.lines = [(k, None) for k in range(len(session["lines"] or []))]
         steps = session["steps"]
         self.steps = steps[:result.broken[0]] if self.screen else list(steps)
 
@@ -42,7 +42,7 @@ class Shrinker:
         if time.monotonic() > self.deadline:
             return False
         self.trials += 1
-        result = run_session(self.context, self.session, self.emulator, ranges_of(lines), steps,
+        result = run_session(self.context, self.session, self.emulator, lines, steps,
                              stop_at_break=self.screen, timed=False)
         return result.broken is not None if self.screen else result.failure is not None
 
@@ -63,4 +63,21 @@ class Shrinker:
                     continue
             at += 1
         self.lines = _smaller(self.lines, lambda ls: self.fails(ls, self.steps))
+        for at, (k, _) in enumerate(self.lines):
+            self.lines[at] = (k, self._shortest(at))
         return self.lines, self.steps, True
+
+    def _shortest(self, at):
+        """The shortest length found for line `at` that still fails,
+        halving what is left to try; None for the whole line."""
+        k, _ = self.lines[at]
+        whole = len(self.session["lines"][k].rstrip(b"\r\n"))
+        failing, passing = whole, -1
+        while failing - passing > 1 and failing > 0:
+            length = (failing + passing + 1) // 2
+            trial = self.lines[:at] + [(k, length)] + self.lines[at + 1:]
+            if self.fails(trial, self.steps):
+                failing = length
+            else:
+                passing = length
+        return None if failing == whole else failing
