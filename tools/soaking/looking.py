@@ -92,6 +92,13 @@ class Expectation:
     def want(self):
         return headless_screen(self.tool, *self.size, self.items, self.args, self.cwd, code_page=self.code_page)
 
+    def closing_notes(self, asked):
+        """The lines pel may write on standard error as it ends: the notes
+        of the headless machine's session that leaves the document at once
+        (Esc for a notice, Esc for pel), after typing its name when asked."""
+        keys = (["=doc.txt", "Enter"] if asked else []) + ["Escape"] * 3
+        return headless_screen(self.tool, *self.size, keys, self.args, self.cwd, code_page=self.code_page).notes
+
     def shown(self, want, got):
         """`want` as this terminal can show it; outside UTF-8, the stand-ins
         not yet seen are taken from `got`."""

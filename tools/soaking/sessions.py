@@ -1,8 +1,9 @@
 """One session of pel in one terminal emulator: its document written, pel
 started, each step sent and, once pel has taken it in, the screen held
 against the headless machine's; then Esc and the checks of the end:
-sanitizer reports, anything else on standard error, the exit status (a
-death by a signal among them), and hangs."""
+sanitizer reports, anything else on standard error than the closing notes
+of the headless machine's session, the exit status (a death by a signal
+among them), and hangs."""
 
 import contextlib
 import fcntl
@@ -71,7 +72,7 @@ class SessionRun:
         args = ([f"--codepage={self.session['code_page']}"] if self.session["code_page"] else []) + (
             [self.session["name"]] if self.session["name"] else [])
         argv = [str(self.context.pel), *args]
-        expectation = Expectation(self.context.tool, self.session, args, cwd)
+        expectation = self.expectation = Expectation(self.context.tool, self.session, args, cwd)
         if self.emulator == "tmux":
             terminal = TmuxTerminal(self.context.tmux, out, argv, self.session, cwd)
         else:
@@ -205,9 +206,10 @@ class SessionRun:
         report = terminal.standard_error()
         status = terminal.status()
         problems = []
+        notes = self.expectation.closing_notes(self.session["name"] is None)
         if "Sanitizer" in report or "runtime error" in report:
             problems.append("sanitizer report")
-        elif report.strip():
+        elif any(line.strip() and line not in notes for line in report.splitlines()):
             problems.append("wrote to standard error")
         if status > 128 and status - 128 in signal.valid_signals():
             problems.append(f"ended by {signal.Signals(status - 128).name} (status {status})")
