@@ -15,7 +15,6 @@
 #include "control/screen_size.h"
 #include "control/settings.h"
 #include "document/document.h"
-#include "document/line_table.h"
 #include "document/loader.h"
 #include "document/utf8_decoder.h"
 #include "platform/pc/code_pages.h"
