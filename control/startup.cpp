@@ -19,6 +19,7 @@
 #include "document/utf8_decoder.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/dos_files.h"
+#include "platform/pc/presenter.h"
 #include "popups/popups.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
@@ -77,7 +78,10 @@ void draw_frame() {
 LoadCalls load_calls_for(const Surroundings& surroundings) {
     LoadCalls calls;
     calls.page_lines = view.page_height;
-    calls.first_page_complete = [] { draw_page(text_area_top); };
+    calls.first_page_complete = [] {
+        draw_page(text_area_top);
+        presenter().first_page_complete();
+    };
     calls.too_big = show_too_big_notice;
     calls.line_storage = surroundings.line_storage;
     return calls;

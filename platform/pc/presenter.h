@@ -18,6 +18,10 @@ class Presenter {
     // The program is busy (loading): take in what the user typed and show
     // the screen now and then, never so often that it slows the work down.
     virtual void busy() = 0;
+    // The first page of the document is complete while loading goes on: a
+    // presenter that holds back its first showing while the program is
+    // busy may show the screen now. Nothing by default.
+    virtual void first_page_complete() {}
     // Standard input that is not the console: the next bytes, 0 at its end.
     virtual int read_redirected_input(uint8_t* buffer, int capacity) = 0;
     // The video BIOS moved the rows of a window by `lines` (up when

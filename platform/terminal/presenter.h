@@ -33,6 +33,7 @@ class TerminalPresenter : public Presenter {
 
     void wait_for_key(bool line_input) override;
     void busy() override;
+    void first_page_complete() override;
     int read_redirected_input(uint8_t* buffer, int capacity) override;
     void window_scrolled(int top, int left, int bottom, int right, int lines) override;
 

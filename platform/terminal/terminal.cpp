@@ -222,6 +222,11 @@ void TerminalPresenter::busy() {
     take_keys(false);
 }
 
+// The page is what a user waits for: shown as soon as it is complete, not
+// when the interval since the start has passed; a long document's count
+// goes on behind it.
+void TerminalPresenter::first_page_complete() { present(); }
+
 // A pipe may keep the read waiting: the screen is shown first, so that the
 // prompt can be seen meanwhile.
 int TerminalPresenter::read_redirected_input(uint8_t* buffer, int capacity) {
