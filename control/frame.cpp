@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/display.h"
+#include "document/loader.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
@@ -16,10 +17,21 @@ std::array<char, file_name_size> file_name{};
 std::array<char, 135> title_text{};
 int16_t footer_column = 0;
 
+namespace {
+
+constexpr int16_t progress_column = 5;
+
+// The progress line as last written on the status row, which nothing else
+// writes to while loading; empty while the row is blank.
+std::array<char, 80> progress_shown{};
+
+} // namespace
+
 void reset_frame() {
     file_name.fill(0);
     title_text.fill(0);
     footer_column = 0;
+    progress_shown.fill('\0');
 }
 
 namespace {
@@ -61,6 +73,84 @@ void draw_rule(int16_t row) {
 void blank_status_row() {
     set_cursor(screen.last_row, 0);
     put_char_repeat(32, screen.columns, colours.status_attr);
+    progress_shown.fill('\0');
+}
+
+namespace {
+
+// `count` in decimal, right-aligned in seven places; a larger count takes
+// the places it needs.
+char* put_count(char* out, uint64_t count) {
+    constexpr int places = 7;
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + count % 10);
+        count /= 10;
+    } while (count != 0);
+    for (int i = n; i < places; ++i) {
+        *out++ = ' ';
+    }
+    while (n > 0) {
+        *out++ = digits[--n];
+    }
+    return out;
+}
+
+char* put_text(char* out, const char* text) { return std::copy_n(text, std::strlen(text), out); }
+
+} // namespace
+
+// The progress line is cut to 79 characters and to the row. Only the
+// characters that differ from the line written before are written again,
+// and the cursor is then put where writing the whole line leaves it: from
+// one chunk to the next just a digit or two of the count of bytes read
+// change, and the screen ends up the same.
+void show_progress() {
+    // Room for both counts at their widest.
+    char text[128];
+    char* out = put_text(text, "PEL 1.0  ");
+    out = put_text(out, program_notice);
+    out = put_text(out, "  ");
+    out = put_count(out, loader.bytes_read);
+    out = put_text(out, " bytes of ");
+    out = put_count(out, loader.read_total);
+    out = put_text(out, " read.");
+    // Counts of more than seven digits make the line longer; it is cut at
+    // the end of its row rather than run onto the next.
+    const int room = screen.columns - progress_column;
+    if (room <= 0) {
+        return;
+    }
+    std::array<char, 80> line{};
+    const auto kept = std::min({static_cast<std::size_t>(out - text), line.size() - 1, static_cast<std::size_t>(room)});
+    std::memcpy(line.data(), text, kept);
+    line[kept] = '\0';
+    std::array<char, 80>& shown = progress_shown;
+    const std::size_t shown_length = std::strlen(shown.data());
+    std::size_t first = 0;
+    while (first < kept && line[first] == shown[first]) {
+        ++first;
+    }
+    std::size_t last = kept;
+    while (last > first && last <= shown_length && line[last - 1] == shown[last - 1]) {
+        --last;
+    }
+    std::memcpy(shown.data(), line.data(), kept + 1);
+    char changed[80];
+    std::memcpy(changed, line.data() + first, last - first);
+    changed[last - first] = '\0';
+    set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(first)));
+    write_text(screen.use_bios, colours.status_attr, changed);
+    set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(kept)));
+}
+
+void show_last_progress() {
+    if (loader.bytes_read == 0) {
+        return;
+    }
+    progress_shown.fill('\0');
+    show_progress();
 }
 
 void draw_legend() {

@@ -1,7 +1,8 @@
 // The frame around the page: the title row, the two rules, and the status
-// row with the key legend; the title row's fields are the view's
-// (viewport/title_fields.cpp). Start-up draws it piece by piece as loading
-// goes on; a new screen size draws all of it again.
+// row with the progress line while loading and the key legend after it;
+// the title row's fields are the view's (viewport/title_fields.cpp).
+// Start-up draws it piece by piece as loading goes on; a new screen size
+// draws all of it again.
 #pragma once
 
 #include <array>
@@ -21,6 +22,12 @@ void draw_title_row();
 void draw_rule(int16_t row);
 // The status row blank in its colour.
 void blank_status_row();
+// The progress line on the status row from column 5, for the loader's
+// counts: "PEL 1.0", the program's notice, and the bytes read of the total.
+void show_progress();
+// The progress line as loading left it, written whole on the status row
+// again; nothing when no chunk was read.
+void show_last_progress();
 // The key legend on the status row, centred; from the left edge, and cut
 // there, on a screen narrower than the legend.
 void draw_legend();

@@ -73,10 +73,12 @@ void draw_frame() {
     blank_status_row();
 }
 
-// The loader is told a page's size, and draws the first page once it is
-// complete; a document of a page or less is drawn when it has loaded.
+// The loader has the progress line shown after each chunk, is told a page's
+// size, and has the first page drawn once it is complete; a document of a
+// page or less is drawn when it has loaded.
 LoadCalls load_calls_for(const Surroundings& surroundings) {
     LoadCalls calls;
+    calls.progress = show_progress;
     calls.page_lines = view.page_height;
     calls.first_page_complete = [] {
         draw_page(text_area_top);

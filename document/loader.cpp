@@ -1,5 +1,5 @@
 // The read loop: chunks of the document straight from its handle, the
-// progress line after each, and the end of data at the document's size.
+// progress reported after each, and the end of data at the document's size.
 // Its lines go to the line table, or for a large document to the count.
 // Owns the loader's record.
 #include "document/loader.h"
@@ -22,8 +22,6 @@ Loader loader;
 
 namespace {
 
-constexpr int16_t progress_column = 5;
-
 const LoadCalls* current_calls = nullptr; // while a document loads
 
 void report_first_page() {
@@ -39,71 +37,6 @@ void stop_too_big() {
         current_calls->too_big();
     }
     loader.load_stopped = 1;
-}
-
-// `count` in decimal, right-aligned in seven places; a larger count takes
-// the places it needs.
-char* put_count(char* out, uint64_t count) {
-    constexpr int places = 7;
-    char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + count % 10);
-        count /= 10;
-    } while (count != 0);
-    for (int i = n; i < places; ++i) {
-        *out++ = ' ';
-    }
-    while (n > 0) {
-        *out++ = digits[--n];
-    }
-    return out;
-}
-
-char* put_text(char* out, const char* text) { return std::copy_n(text, std::strlen(text), out); }
-
-// The progress line is cut to 79 characters and to the row. Only the
-// characters that differ from the line written before are written again,
-// and the cursor is then put where writing the whole line leaves it: from
-// one chunk to the next just a digit or two of the count of bytes read
-// change, and the screen ends up the same.
-void show_progress() {
-    // Room for both counts at their widest.
-    char text[128];
-    char* out = put_text(text, "PEL 1.0  ");
-    out = put_text(out, program_notice);
-    out = put_text(out, "  ");
-    out = put_count(out, loader.bytes_read);
-    out = put_text(out, " bytes of ");
-    out = put_count(out, loader.read_total);
-    out = put_text(out, " read.");
-    // Counts of more than seven digits make the line longer; it is cut at
-    // the end of its row rather than run onto the next.
-    const int room = screen.columns - progress_column;
-    if (room <= 0) {
-        return;
-    }
-    std::array<char, 80> line{};
-    const auto kept = std::min({static_cast<std::size_t>(out - text), line.size() - 1, static_cast<std::size_t>(room)});
-    std::memcpy(line.data(), text, kept);
-    line[kept] = '\0';
-    std::array<char, 80>& shown = loader.progress_shown;
-    const std::size_t shown_length = std::strlen(shown.data());
-    std::size_t first = 0;
-    while (first < kept && line[first] == shown[first]) {
-        ++first;
-    }
-    std::size_t last = kept;
-    while (last > first && last <= shown_length && line[last - 1] == shown[last - 1]) {
-        --last;
-    }
-    std::memcpy(shown.data(), line.data(), kept + 1);
-    char changed[80];
-    std::memcpy(changed, line.data() + first, last - first);
-    changed[last - first] = '\0';
-    set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(first)));
-    write_text(screen.use_bios, colours.status_attr, changed);
-    set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(kept)));
 }
 
 constexpr std::array<uint8_t, 3> byte_order_mark = {0xEF, 0xBB, 0xBF};
@@ -237,14 +170,6 @@ int read_chunk(int handle, uint8_t* buffer, int asked) {
 
 } // namespace
 
-void show_last_progress() {
-    if (loader.bytes_read == 0) {
-        return;
-    }
-    loader.progress_shown.fill('\0');
-    show_progress();
-}
-
 void reset_loader() {
     loader = Loader{};
     reset_line_index();
@@ -258,7 +183,6 @@ void load_document(int handle, const LoadCalls& calls) {
     loader.file_length = loader.length_known ? static_cast<uint64_t>(size) : 0;
     loader.read_total = loader.file_length + 1;
     loader.bytes_taken = 0;
-    loader.progress_shown.fill('\0');
     prepare_reading(handle);
     loader.decoder = Utf8Decoder{};
     if (screen.utf8) {
@@ -287,7 +211,9 @@ void load_document(int handle, const LoadCalls& calls) {
             loader.read_total = loader.bytes_read + 1;
         }
         loader.bytes_read = std::min(loader.bytes_read, loader.read_total);
-        show_progress();
+        if (calls.progress) {
+            calls.progress();
+        }
         if (!keep_for_large(buffer, n)) {
             break;
         }

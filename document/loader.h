@@ -1,7 +1,7 @@
-// Reading the document into the line table, with the progress line on the
-// status row; the one who asks for the document is told when the first
-// page is complete and when the document does not fit. Owns the loader's
-// record.
+// Reading the document into the line table; the one who asks for the
+// document is told after each chunk read (for the progress line), when the
+// first page is complete and when the document does not fit. Owns the
+// loader's record.
 #pragma once
 
 #include <array>
@@ -36,9 +36,6 @@ struct Loader {
     // memory's, and their starts kept in the line index; the file stays
     // open, or a stream is kept, to build the lines from.
     bool large = false;
-    // The progress line as last written on the status row, which nothing
-    // else writes to while loading.
-    std::array<char, 80> progress_shown{};
     // Whether the bytes are read as UTF-8: asked for, or the document
     // starts with a byte-order mark.
     bool decoding = false;
@@ -49,6 +46,9 @@ extern Loader loader; // the one loader, for the whole run
 
 // What the one who asks for the document gives the loader.
 struct LoadCalls {
+    // A chunk has been read, and `bytes_read` and `read_total` count it:
+    // called before its bytes are examined (it shows the progress line).
+    std::function<void()> progress;
     // The lines of a page: one line more than that stored completes the
     // first page, and `first_page_complete` is called (it draws the page).
     int16_t page_lines = 0;
@@ -67,9 +67,6 @@ constexpr uint64_t unknown_size_limit = uint64_t{1} << 30;
 // Reads the document on `handle` to its end, or until the table is full or
 // memory runs out, and closes it; a large document's file stays open.
 void load_document(int handle, const LoadCalls& calls);
-// The progress line as loading left it, written whole on the status row
-// again; nothing when no chunk was read.
-void show_last_progress();
 // The loader's record back as at program start, the large document's
 // index and bytes given back.
 void reset_loader();
