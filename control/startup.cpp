@@ -96,6 +96,7 @@ void complete_screen() {
         draw_page(text_area_top);
     }
     draw_rule(static_cast<int16_t>(screen.last_row - 1));
+    view.total_shown = document_lines();
     draw_title_fields();
 }
 

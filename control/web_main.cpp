@@ -9,6 +9,7 @@
 #include "control/frame.h"
 #include "control/program_state.h"
 #include "control/startup.h"
+#include "document/loader.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
@@ -16,11 +17,12 @@
 #include "platform/web/keys.h"
 #include "platform/web/presenter.h"
 
-int pel_web_run(int columns, int rows, int code_page, int utf8, const char* name) {
+int pel_web_run(int columns, int rows, int code_page, int utf8, int large, const char* name) {
     const std::string given = name == nullptr ? "" : name;
     reset_program_state();
     screen.code_page = static_cast<int16_t>(code_page);
     screen.utf8 = utf8 != 0;
+    loader.large = large != 0;
     web_presenter().start(columns, rows, !given.empty());
     // A document named "-" is a file here, not standard input.
     const std::string document = given == "-" ? "./-" : given;

@@ -1,5 +1,5 @@
 // The title row's fields, "Lines  first to  last of total": where they
-// stand, and what they show of the view and the document. Right-aligned on
+// stand, and what they show of the view. Right-aligned on
 // the row; numbers that need more than five places widen their field and
 // move the fields to the left over the file name, and the frame then draws
 // the row anew. Keeps the one callback that does.
@@ -8,7 +8,6 @@
 
 #include "console/console.h"
 #include "console/display.h"
-#include "document/document.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
@@ -50,7 +49,6 @@ void place_title_fields() { view.lines_label_column = fields_column(); }
 void on_title_fields_moved(void (*draw_title)()) { title_drawer = draw_title; }
 
 void draw_title_fields() {
-    view.total_shown = document_lines();
     if (fields_column() != view.lines_label_column && title_drawer != nullptr) {
         title_drawer();
         return;

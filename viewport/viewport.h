@@ -62,9 +62,9 @@ void draw_top_line();
 // numbers fit in five places; beyond, each takes the digits it needs and
 // the fields reach further left.
 void place_title_fields();
-// The total and the label "Lines " on the title row, and the range between
-// them; the whole row, through what `on_title_fields_moved` was given, when
-// the total moves the fields.
+// The total (`total_shown`) and the label "Lines " on the title row, and
+// the range between them; the whole row, through what
+// `on_title_fields_moved` was given, when the total moves the fields.
 void draw_title_fields();
 // The first and last line number shown, on the title row. When the numbers
 // need the fields to stand elsewhere, the title row is drawn anew instead.

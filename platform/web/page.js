@@ -236,8 +236,9 @@
     page.offered = size;
     const code_page = Number(element("code-page").value);
     const utf8 = element("utf8").checked ? 1 : 0;
-    ccall("pel_web_run", "number", ["number", "number", "number", "number", "string"],
-      [size.columns, size.rows, code_page, utf8, name], { async: true }).then(run_ended);
+    const large = element("large").checked ? 1 : 0;
+    ccall("pel_web_run", "number", ["number", "number", "number", "number", "number", "string"],
+      [size.columns, size.rows, code_page, utf8, large, name], { async: true }).then(run_ended);
   }
 
   function run_ended() {
@@ -505,8 +506,8 @@
     }
   }
 
-  // The code pages to choose from, and UTF-8 or not; a choice shows the
-  // document again.
+  // The code pages to choose from, UTF-8 or not, and all lines or the
+  // first 16000; a choice shows the document again.
   function offer_code_pages() {
     const choice = element("code-page");
     for (const line of UTF8ToString(call("pel_web_code_pages")).trim().split("\n")) {
@@ -517,11 +518,12 @@
       choice.blur();
       show_again();
     });
-    const utf8 = element("utf8");
-    utf8.addEventListener("change", () => {
-      utf8.blur();
-      show_again();
-    });
+    for (const box of [element("utf8"), element("large")]) {
+      box.addEventListener("change", () => {
+        box.blur();
+        show_again();
+      });
+    }
   }
 
   function connect_page() {

@@ -4,7 +4,7 @@
 // file; a file chosen while a document is shown takes its place; a name
 // that opens nothing ends with the viewer's refusal; a document too big
 // for the table shows the notice; loading shows its progress; the code page
-// chooser and the UTF-8 box show the document again. Each screen
+// chooser, the UTF-8 box and the All lines box show the document again. Each screen
 // is held against the headless machine's.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -200,6 +200,18 @@ test("the UTF-8 box reads the document and its dropped name as UTF-8", async () 
   await expect_screen(page, { cwd: folder, args: ["-u", "café.txt"] }, "UTF-8");
   assert.match(await page.$eval("#screen", (screen) => screen.children[0].textContent), /^CAFé\.TXT /);
   assert.equal(await page.$eval("#screen", (screen) => screen.children[2].textContent.trim()), 'Déjà vu, "voilà"');
+  await page.close();
+});
+
+test("the All lines box reads every line of a document longer than the table", async () => {
+  const page = await open_page(chromium.browser);
+  const lines = Array.from({ length: 20000 }, (_, k) => `line ${k + 1}\n`).join("");
+  const long = write_document(folder, "long.txt", lines);
+  await choose(page, long);
+  await page.click("#large");
+  await page.waitForFunction(() => document.querySelector("#screen").children[0].textContent.includes("of 20000"));
+  await settled(page);
+  await expect_screen(page, { cwd: folder, args: ["-L", "long.txt"] }, "all lines");
   await page.close();
 });
 
