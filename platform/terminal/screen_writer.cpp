@@ -116,13 +116,12 @@ void ScreenWriter::update(const std::vector<Cell>& cells, int rows, int columns,
     show_cursor(shown);
 }
 
-// Erasing to the end of the row gives blanks in the terminal's own
-// background, not reverse video, and only where the row ends where the
-// screen does. A coloured background is written out even where the
-// terminal would erase in it: an erased cell is not a written one to some
-// terminals (tmux shows it, but leaves it out of what it reads back).
+// Erasing to the end of the row paints the pen's background where the
+// terminal erases in it, else the terminal's own background; never reverse
+// video. And the row must end where the screen does.
 bool ScreenWriter::can_erase_to_end(const Pen& pen) const {
-    return !terminal_.el.empty() && columns_ == terminal_columns_ && !pen.reverse && pen.background < 0;
+    return !terminal_.el.empty() && columns_ == terminal_columns_ && !pen.reverse &&
+           (pen.background < 0 || terminal_.bce);
 }
 
 void ScreenWriter::update_row(const Cell* wanted, int row, int columns) {

@@ -77,6 +77,8 @@ bool read_terminal_description(const char* term, int fd, TerminalDescription& d)
             d.keys.push_back({name, std::move(sequence)});
         }
     }
+    // Everything is copied out; expanding a string needs no description.
+    del_curterm(cur_term);
     return true;
 }
 

@@ -11,7 +11,27 @@ import random
 from pathlib import Path
 
 from harness import Failure, Suite
+from harness.cells import look
 from harness.checks import wait_until
+from harness.headless import differences
+
+
+def expect_erasing(session, what):
+    """The pane shows the headless screen, where a blank tmux leaves out of
+    its capture may be one erased in its background colour: xterm's types
+    and linux erase in the colour set, and tmux shows them so but does not
+    read them back."""
+    want = session.want()
+
+    def problems():
+        got = session.pane.capture()
+        for r in range(min(want.rows, got.rows)):
+            for c in range(min(want.columns, got.columns)):
+                if got.cells[r][c] == (32, None, None) and look(want.cells[r][c])[0] == 32:
+                    got.cells[r][c] = want.cells[r][c]
+        return differences(want, got)
+    if not wait_until(lambda: not problems(), 20):
+        raise Failure(f"{what}: the pane differs from the headless screen:\n" + "\n".join(problems()))
 
 
 def expect_text(session, what):
@@ -40,7 +60,9 @@ with Suite() as suite:
     for term in ["tmux-256color", "xterm-256color", "screen", "xterm", "linux", "vt100"]:
         for name, columns, rows, bursts in cases:
             session = suite.session([name], columns=columns, rows=rows, cwd=folder, term=term)
-            expect = (lambda what, s=session: expect_text(s, what)) if term == "vt100" else session.expect
+            expect = (lambda what, s=session: expect_text(s, what)) if term == "vt100" else \
+                (lambda what, s=session: expect_erasing(s, what)) if term in ("xterm-256color", "xterm", "linux") \
+                else session.expect
             with suite.case(f"{term}, {name} at {columns}x{rows}: the first page"):
                 expect("the first page")
             for keys in bursts:
