@@ -2,6 +2,7 @@
 emulator written apart from tmux, so that one emulator's leniency cannot
 hide a fault. pyte is taught what a terminal of these types does and it
 lacks or does otherwise: one saved cursor, brought back where it was,
+a cursor below or above the scroll region that moves past its edge,
 scrolling by a count (SU, SD), repeating a character (REP), the
 bright colours as colours of their own, and the rows and cells that
 scrolling, inserting, deleting and erasing leave blank in the current
@@ -87,6 +88,17 @@ class _Screen(pyte.Screen):
         top, bottom = self._region()
         self._shift(top, bottom, -(count or 1))
 
+    # pyte stops the cursor at the scroll region's edges wherever it is;
+    # a terminal stops it there only when it starts inside the region,
+    # and at the screen's edges when it starts above or below it.
+    def cursor_up(self, count=None):
+        top, _ = self._region()
+        self.cursor.y = max(self.cursor.y - (count or 1), top if self.cursor.y >= top else 0)
+
+    def cursor_down(self, count=None):
+        _, bottom = self._region()
+        self.cursor.y = min(self.cursor.y + (count or 1), bottom if self.cursor.y <= bottom else self.lines - 1)
+
     def index(self):
         top, bottom = self._region()
         if self.cursor.y == bottom:
@@ -144,9 +156,10 @@ class _Screen(pyte.Screen):
     def resize(self, lines=None, columns=None):
         # pyte drops the rows above a smaller height from the top, as
         # xterm does, but within the scroll region, which a terminal
-        # resets with its size.
-        self.set_margins()
-        super().resize(lines, columns)
+        # resets when its size changes.
+        if (lines, columns) != (self.lines, self.columns):
+            self.set_margins()
+            super().resize(lines, columns)
 
     def select_graphic_rendition(self, *attrs, **kwargs):
         # pyte takes 90-97 and 100-107 for bold and the dark colour; they
