@@ -6,7 +6,9 @@
 // what a plain second transcription of the byte rules, written here, gives,
 // of the bytes or of the cells that decoding them a byte at a time gives (a
 // document that starts with a byte-order mark is decoded either way). Any
-// difference aborts, and libFuzzer keeps the input.
+// difference aborts, and libFuzzer keeps the input. Each is loaded as
+// pel -L too, from the file: its built lines must be the transcript's, all
+// of them, and its search must find what a search of every line finds.
 //
 // tools/fuzz runs it for a bounded number of inputs. A longer run by hand,
 // with a corpus that is kept between runs:
@@ -30,6 +32,7 @@
 #include "console/display.h"
 #include "control/program_state.h"
 #include "control/startup.h"
+#include "document/document.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "document/utf8_decoder.h"
@@ -50,7 +53,7 @@ struct Transcript {
 // position 131 or beyond any byte ends the line, and a printable one (127
 // too) is kept as its last character; other control bytes and 127 vanish;
 // LF ends a line, and so does the last byte of the document.
-Transcript transcribe(const uint8_t* data, std::size_t size) {
+Transcript transcribe(const uint8_t* data, std::size_t size, std::size_t most = static_cast<std::size_t>(max_lines)) {
     Transcript t;
     std::string line;
     for (std::size_t i = 0; i < size; ++i) {
@@ -71,7 +74,7 @@ Transcript transcribe(const uint8_t* data, std::size_t size) {
             line += static_cast<char>(b);
         }
         if (ends) {
-            if (t.lines.size() == static_cast<std::size_t>(max_lines)) {
+            if (t.lines.size() == most) {
                 t.too_big = true;
                 return t;
             }
@@ -188,6 +191,41 @@ void load_and_check(const std::string& name, const Transcript& expected, Storage
           "the first page was drawn at the wrong time", source);
 }
 
+// Loads the document of that name as pel -L does and checks its lines, all
+// of them, against the transcript; and that the search finds the line a
+// search of every line's text finds, for a few texts taken from the lines.
+void load_large_and_check(const std::string& name, const Transcript& expected, bool utf8, const char* source) {
+    reset_program_state();
+    screen.utf8 = utf8;
+    loader.large = true;
+    headless_start(80, 25);
+    check(::chdir(scratch.c_str()) == 0, "cannot enter the scratch folder", "harness");
+    const bool opened = start_viewer(name.c_str(), {.settings_root = no_root_settings});
+    check(::fchdir(first_folder) == 0, "cannot go back to the first folder", "harness");
+    check(opened, "the document did not open", source);
+    check(document_lines() == static_cast<int64_t>(expected.lines.size()), "the number of lines differs", source);
+    for (std::size_t i = 0; i < expected.lines.size(); ++i) {
+        const std::string built = document_line(static_cast<int64_t>(i));
+        if (expected.lines[i] != built) {
+            report_difference(i, expected.lines[i], built);
+            check(false, "a built line differs from the transcript", source);
+        }
+    }
+    for (std::size_t k = 0; k < expected.lines.size() && k < 64; k += 7) {
+        const std::string& line = expected.lines[expected.lines.size() - 1 - k];
+        const std::string text = line.substr(line.size() / 2, 3);
+        if (text.empty()) {
+            continue;
+        }
+        std::size_t want = 0;
+        while (want < expected.lines.size() && expected.lines[want].find(text) == std::string::npos) {
+            ++want;
+        }
+        check(find_line_holding(text.c_str(), 0) == static_cast<int64_t>(want), "the search finds another line",
+              source);
+    }
+}
+
 // The cells of the document read as UTF-8 in code page 437, decoded a byte
 // at a time, so that every character goes through the decoder's rules one
 // by one and none through the blocks the loader's chunks go through.
@@ -220,6 +258,16 @@ void load_from_file(const uint8_t* data, std::size_t size, const Transcript& exp
     check(fd >= 0, "cannot create the document", "harness");
     write_all(fd, data, size);
     load_and_check("/proc/self/fd/" + std::to_string(fd), expected, Storage::fenced, utf8, utf8 ? "file -u" : "file");
+    ::close(fd);
+}
+
+// The same file as pel -L reads it.
+void load_large_from_file(const uint8_t* data, std::size_t size, const Transcript& expected, bool utf8) {
+    const int fd = ::memfd_create("document", MFD_CLOEXEC);
+    check(fd >= 0, "cannot create the document", "harness");
+    write_all(fd, data, size);
+    load_large_and_check("/proc/self/fd/" + std::to_string(fd), expected, utf8, utf8 ? "file -L -u" : "file -L");
+    reset_program_state();
     ::close(fd);
 }
 
@@ -268,9 +316,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Transcript as_utf8 = transcribe(reinterpret_cast<const uint8_t*>(cells.data()), cells.size());
     const bool marked = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
     const Transcript as_bytes = marked ? as_utf8 : transcribe(data, size);
+    const auto cell_bytes = reinterpret_cast<const uint8_t*>(cells.data());
+    const Transcript all_as_utf8 = transcribe(cell_bytes, cells.size(), SIZE_MAX);
+    const Transcript all_as_bytes = marked ? all_as_utf8 : transcribe(data, size, SIZE_MAX);
     for (const bool utf8 : {false, true}) {
         load_from_file(data, size, utf8 ? as_utf8 : as_bytes, utf8);
         load_from_pipe(data, size, utf8 ? as_utf8 : as_bytes, utf8);
+        load_large_from_file(data, size, utf8 ? all_as_utf8 : all_as_bytes, utf8);
     }
     return 0;
 }
