@@ -59,6 +59,9 @@ void fix_video_constants();
 // Hides the cursor and keeps the shape it had in `saved_cursor`, which the
 // prompts show while the user types and shut-down gives back.
 void hide_cursor_keeping_shape();
+// The code page the document is shown in, and whether it and its name are
+// read as UTF-8: the command line's choice, made before start-up.
+void show_in_code_page(int16_t code_page, bool utf8);
 // The six colours from now on.
 void use_colours(const ColourSet& chosen);
 // The screen's records back to their values at program start.

@@ -55,9 +55,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     pc.stdin_closed = input_closed;
-    screen.code_page = command.code_page;
-    screen.utf8 = command.utf8;
-    loader.large = command.large;
+    show_in_code_page(command.code_page, command.utf8);
+    load_as_large(command.large);
     const int status = view_document(command.document);
     terminal_finish();
     std::fputs(closing_note().c_str(), stderr);

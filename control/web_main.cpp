@@ -20,9 +20,8 @@
 int pel_web_run(int columns, int rows, int code_page, int utf8, int large, const char* name) {
     const std::string given = name == nullptr ? "" : name;
     reset_program_state();
-    screen.code_page = static_cast<int16_t>(code_page);
-    screen.utf8 = utf8 != 0;
-    loader.large = large != 0;
+    show_in_code_page(static_cast<int16_t>(code_page), utf8 != 0);
+    load_as_large(large != 0);
     web_presenter().start(columns, rows, !given.empty());
     // A document named "-" is a file here, not standard input.
     const std::string document = given == "-" ? "./-" : given;

@@ -170,6 +170,8 @@ int read_chunk(int handle, uint8_t* buffer, int asked) {
 
 } // namespace
 
+void load_as_large(bool large) { loader.large = large; }
+
 void reset_loader() {
     loader = Loader{};
     reset_line_index();

@@ -67,6 +67,9 @@ constexpr uint64_t unknown_size_limit = uint64_t{1} << 30;
 // Reads the document on `handle` to its end, or until the table is full or
 // memory runs out, and closes it; a large document's file stays open.
 void load_document(int handle, const LoadCalls& calls);
+// Whether the document is loaded as a large one (-L): the command line's
+// choice, made before start-up.
+void load_as_large(bool large);
 // The loader's record back as at program start, the large document's
 // index and bytes given back.
 void reset_loader();

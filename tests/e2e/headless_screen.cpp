@@ -191,9 +191,8 @@ int run_command_line(int argc, char** argv) {
     if (command.request != Request::view) {
         return answer_command_line(command);
     }
-    screen.code_page = command.code_page;
-    screen.utf8 = command.utf8;
-    loader.large = command.large;
+    show_in_code_page(command.code_page, command.utf8);
+    load_as_large(command.large);
     return view_document(command.document);
 }
 
