@@ -103,7 +103,11 @@ void ScreenWriter::update(const std::vector<Cell>& cells, int rows, int columns,
         columns_ = columns;
         shadow_.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), unknown_cell);
     }
-    for (int row = 0; row < rows; ++row) {
+    // The row the cursor is on goes first (after a scroll, the row brought
+    // in), the others from the top.
+    const int first = cursor_row_ >= 0 && cursor_row_ < rows ? cursor_row_ : 0;
+    for (int k = 0; k < rows; ++k) {
+        const int row = k == 0 ? first : (k <= first ? k - 1 : k);
         const Cell* wanted = &cells[static_cast<size_t>(row) * static_cast<size_t>(width)];
         if (!std::equal(wanted, wanted + columns, &known(row, 0))) {
             update_row(wanted, row, columns);

@@ -52,7 +52,6 @@ bool read_terminal_description(const char* term, int fd, TerminalDescription& d)
         {&d.dl, "dl"},       {&d.dl1, "dl1"},   {&d.clear, "clear"}, {&d.el, "el"},       {&d.sgr0, "sgr0"},
         {&d.bold, "bold"},   {&d.rev, "rev"},   {&d.setaf, "setaf"}, {&d.setab, "setab"}, {&d.smcup, "smcup"},
         {&d.rmcup, "rmcup"}, {&d.smkx, "smkx"}, {&d.rmkx, "rmkx"},   {&d.civis, "civis"}, {&d.cnorm, "cnorm"},
-        {&d.rmam, "rmam"},   {&d.smam, "smam"},
     };
     for (const Named& s : strings) {
         *s.field = string_capability(s.name);
@@ -60,8 +59,8 @@ bool read_terminal_description(const char* term, int fd, TerminalDescription& d)
     // Strings without parameters go out as they are; those with parameters
     // lose their delays once expanded.
     for (std::string* plain :
-         {&d.cuf1, &d.cub1, &d.cud1, &d.cuu1,  &d.cr,    &d.home, &d.ind,  &d.ri,    &d.il1,   &d.dl1,  &d.clear, &d.el,
-          &d.sgr0, &d.bold, &d.rev,  &d.smcup, &d.rmcup, &d.smkx, &d.rmkx, &d.civis, &d.cnorm, &d.rmam, &d.smam}) {
+         {&d.cuf1, &d.cub1, &d.cud1, &d.cuu1, &d.cr,    &d.home,  &d.ind,  &d.ri,   &d.il1,   &d.dl1,  &d.clear,
+          &d.el,   &d.sgr0, &d.bold, &d.rev,  &d.smcup, &d.rmcup, &d.smkx, &d.rmkx, &d.civis, &d.cnorm}) {
         *plain = without_delays(*plain);
     }
     d.am = flag("am");

@@ -19,9 +19,8 @@ struct TerminalDescription {
     // Looks and colours.
     std::string sgr0, bold, rev, setaf, setab;
     // Modes taken and given back: the alternate screen, the keypad's
-    // application mode, the cursor hidden and shown, the right margin's
-    // wrap switched off and on.
-    std::string smcup, rmcup, smkx, rmkx, civis, cnorm, rmam, smam;
+    // application mode, the cursor hidden and shown.
+    std::string smcup, rmcup, smkx, rmkx, civis, cnorm;
     bool am = false;   // writing the last column moves the cursor on to the next row
     bool xenl = false; // ... only when the next character comes
     bool bce = false;  // erasing fills with the colour set, not the terminal's default
