@@ -4,7 +4,8 @@
 // highlighting build each line once. Its search looks at the bytes: a line
 // of printable ASCII shows its bytes as they are, so only a line where the
 // text lies in the bytes, or one with any other byte, can hold the text,
-// and only those lines are built and looked at.
+// and only those lines are built and looked at. Both kinds of place are
+// found in one pass, sixteen bytes at a time.
 #include "document/document.h"
 
 #include <algorithm>
@@ -95,36 +96,47 @@ void build_line(int64_t i, BuiltLine& slot) {
 
 bool plain(uint8_t b) { return b >= 32 && b < 127; }
 
-// The first byte from `p` on that is neither printable ASCII nor an LF, or
-// `end`; sixteen bytes to a test.
-const uint8_t* first_outside(const uint8_t* p, const uint8_t* end) {
+// Whether the byte at `q` can show differently from what it is: one that is
+// not printable ASCII, nor an LF, nor a CR right before an LF.
+bool shows_otherwise(const uint8_t* q, const uint8_t* data_end) {
+    return !plain(*q) && *q != '\n' && !(*q == '\r' && data_end - q > 1 && q[1] == '\n');
+}
+
+// The first place from `p` on, before `limit`, where `text` starts or a
+// byte can show otherwise; `limit` when there is none. The bytes go on to
+// `data_end`, which a place's text must not pass. Sixteen places go to a
+// test: those whose first and last byte are the text's, and those of a
+// byte outside printable ASCII, are then looked at one by one.
+const uint8_t* first_candidate(const uint8_t* p, const uint8_t* limit, const uint8_t* data_end, const char* text,
+                               std::size_t length) {
 #if defined(__SSE2__)
-    for (; end - p >= 16; p += 16) {
+    const __m128i first = _mm_set1_epi8(text[0]);
+    const __m128i last = _mm_set1_epi8(text[length - 1]);
+    for (; limit - p >= 16 && data_end - (p + length - 1) >= 16; p += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // Compared as signed, bytes from 128 on are below 32 too.
-        const __m128i outside = _mm_andnot_si128(
-            _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
-            _mm_or_si128(_mm_cmplt_epi8(block, _mm_set1_epi8(32)), _mm_cmpeq_epi8(block, _mm_set1_epi8(127))));
-        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(outside));
-        if (bits != 0) {
-            return p + std::countr_zero(bits);
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 1));
+        const auto hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(ends, last))));
+        // Compared as signed, the bytes 0 to 31, 127 and 128 to 255 plus 1
+        // are those below 33.
+        const auto outside = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+                             _mm_cmplt_epi8(_mm_add_epi8(block, _mm_set1_epi8(1)), _mm_set1_epi8(33)))));
+        for (unsigned bits = hits | outside; bits != 0; bits &= bits - 1) {
+            const uint8_t* q = p + std::countr_zero(bits);
+            if ((outside & (bits & -bits)) != 0 ? shows_otherwise(q, data_end) : std::memcmp(q, text, length) == 0) {
+                return q;
+            }
         }
     }
 #endif
-    while (p != end && (plain(*p) || *p == '\n')) {
-        ++p;
+    for (; p < limit; ++p) {
+        if (shows_otherwise(p, data_end) ||
+            (static_cast<std::size_t>(data_end - p) >= length && std::memcmp(p, text, length) == 0)) {
+            return p;
+        }
     }
-    return p;
-}
-
-// The first byte from `p` on that can show differently from what it is: one
-// that is not printable ASCII, nor an LF, nor a CR right before an LF. `end`
-// when there is none.
-const uint8_t* first_unplain(const uint8_t* p, const uint8_t* end) {
-    for (p = first_outside(p, end); p != end && *p == '\r' && end - p > 1 && p[1] == '\n';) {
-        p = first_outside(p + 1, end);
-    }
-    return p;
+    return limit;
 }
 
 int64_t find_in_table(const char* text, int64_t from) {
@@ -150,7 +162,6 @@ int64_t find_in_bytes(const char* text, int64_t from) {
     uint64_t window_start = 0;
     std::size_t got = 0;
     std::size_t usable = 0; // the bytes of the window in which a hit is seen whole
-    const uint8_t* hit = nullptr;
     uint64_t at = indexed_line_start(from);
     while (at < size) {
         if (at >= window_start + usable) {
@@ -164,15 +175,9 @@ int64_t find_in_bytes(const char* text, int64_t from) {
             // the next starts where that hit would.
             const bool last = got < wanted || at + got == size;
             usable = last || got < length ? got : got - (length - 1);
-            hit = nullptr;
         }
         const uint8_t* const p = window.data() + (at - window_start);
-        const uint8_t* const end = window.data() + got;
-        if (hit == nullptr || hit < p) {
-            hit = static_cast<const uint8_t*>(::memmem(p, static_cast<std::size_t>(end - p), text, length));
-            hit = hit == nullptr ? end : hit;
-        }
-        const uint8_t* const candidate = first_unplain(p, hit);
+        const uint8_t* const candidate = first_candidate(p, window.data() + usable, window.data() + got, text, length);
         if (candidate >= window.data() + usable) {
             at = window_start + usable;
             continue;
