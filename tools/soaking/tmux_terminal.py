@@ -127,7 +127,8 @@ class TmuxTerminal:
             for c in range(len(re.sub(r"\x1b\[[0-9;:]*m|\x1b[^\[]", "", line)), columns):
                 row[c] = (32, None, ERASED)
         row, column, shown = map(int, cursor.split())
-        return Screen(cells, (row, column, shown == 1), code_page=code_page)
+        # A cursor past the last column waits there to wrap, shown on it.
+        return Screen(cells, (row, min(column, columns - 1), shown == 1), code_page=code_page)
 
     def status(self):
         path = self.out / "status"
