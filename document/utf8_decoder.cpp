@@ -1,15 +1,21 @@
 // The UTF-8 decoder. Runs of ASCII go to the sink straight from the bytes
 // given; stretches of ASCII and two-byte characters (most European and
-// Cyrillic text) are checked sixteen bytes at a time and decoded without
-// a branch a character; everything else goes through the rules one byte
-// at a time. A character's cell is looked up in the code page's table of
-// U+0000 to U+FFFF.
+// Cyrillic text) are checked a block at a time and decoded without a
+// branch a character: sixty-four bytes to a block where the processor can
+// look a byte up in 128 and pack bytes by a mask, else sixteen with its
+// byte shuffle, else sixteen a byte pair at a time; everything else goes
+// through the rules one byte at a time. A character's cell is looked up in
+// the code page's table of U+0000 to U+FFFF.
 #include "document/utf8_decoder.h"
 
 #include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define PEL_SHUFFLED_BLOCKS 1
 #endif
 
 #include "platform/pc/code_page_cells.h"
@@ -52,6 +58,51 @@ void fill_pair_cells() {
         }
     }
 }
+
+#if defined(PEL_SHUFFLED_BLOCKS)
+
+// The tables of the blocks the processor's own instructions decode, where
+// it has them: a byte shuffle (a lookup in sixteen) and a count of bits,
+// or a lookup in 128 and a packing of bytes by a mask.
+constexpr unsigned first_two_byte = 0xC0;
+constexpr unsigned two_byte_firsts = 0x100 - first_two_byte;
+bool shuffles = false;
+bool wide = false;
+
+// The cells of the characters of each first byte from C0h up, by their
+// second byte's low six bits, no_cell for none: only C2h to DFh start a
+// character of two. A shuffle looks them up a quarter at a time; those of
+// C0h and C1h, C2h and C3h and so on lie together, a lookup in 128.
+alignas(64) std::array<std::array<uint8_t, 64>, two_byte_firsts> two_byte_cells;
+
+// For each mask of eight bytes, the places of the bytes it keeps in order.
+alignas(16) std::array<std::array<uint8_t, 8>, 256> packing;
+
+void fill_shuffle_tables() {
+    for (unsigned first = first_two_byte; first < first_two_byte + two_byte_firsts; ++first) {
+        for (unsigned low = 0; low < 64; ++low) {
+            const bool starts_two = first >= 0xC2 && first <= 0xDF;
+            two_byte_cells[first - first_two_byte][low] =
+                starts_two ? cell_table.cells[(first & 0x1Fu) << 6 | low] : no_cell;
+        }
+    }
+    for (unsigned mask = 0; mask < packing.size(); ++mask) {
+        unsigned kept = 0;
+        for (unsigned place = 0; place < 8; ++place) {
+            if ((mask >> place & 1) != 0) {
+                packing[mask][kept++] = static_cast<uint8_t>(place);
+            }
+        }
+        for (; kept < 8; ++kept) {
+            packing[mask][kept] = 0x80;
+        }
+    }
+    wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
+    shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+}
+
+#endif
 
 // The bytes of sixteen in a row, one bit a byte, by what they may be.
 struct BlockClasses {
@@ -284,13 +335,12 @@ void take_byte(Utf8Decoder& d, uint8_t b, const CellSink& take) {
 }
 
 // Blocks of ASCII and two-byte characters that all have cells, from `p`
-// on: how many bytes were taken. Each of a block's sixteen bytes writes the
-// cell of the two bytes from it, and only a character's first byte moves
-// on to the next; a block whose last byte starts a character takes its
-// second too.
-std::ptrdiff_t take_plain_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t* end, const CellSink& take) {
-    const uint8_t* const start = p;
-    const uint8_t* last_start = nullptr; // the last character the blocks took
+// on, a byte pair at a time: where the blocks end. Each of a block's sixteen
+// bytes writes the cell of the two bytes from it, and only a character's
+// first byte moves on to the next; a block whose last byte starts a
+// character takes its second too. `last_start` is the last character taken.
+const uint8_t* take_paired_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t* end, const CellSink& take,
+                                  const uint8_t*& last_start) {
     while (end - p > block_size) {
         const BlockClasses classes = classes_of(p);
         if (classes.continuation != ((classes.two_byte << 1) & 0xFFFFu)) {
@@ -317,12 +367,164 @@ std::ptrdiff_t take_plain_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t
         last_start = p + (31 - std::countl_zero(starts));
         p += block_size + static_cast<std::ptrdiff_t>((classes.two_byte >> (block_size - 1)) & 1);
     }
+    return p;
+}
+
+#if defined(PEL_SHUFFLED_BLOCKS)
+
+// The same with shuffles. A block is taken when each of its bytes from 80h
+// up is a first byte followed by a continuation byte, or that continuation
+// byte, and none is a backspace; the second bytes' cells are looked up for
+// each first byte the block has (most often one or two), and a block with
+// a character without a cell, or with a first byte of more than two, is
+// left to the rules.
+__attribute__((target("ssse3,popcnt"))) const uint8_t* take_shuffled_blocks(Utf8Decoder& d, const uint8_t* p,
+                                                                            const uint8_t* end, const CellSink& take,
+                                                                            const uint8_t*& last_start) {
+    const __m128i low_six = _mm_set1_epi8(0x3F);
+    const __m128i quarter_bits = _mm_set1_epi8(0x30);
+    uint32_t starts = 0;
+    const uint8_t* last_block = nullptr;
+    while (end - p > block_size) {
+        const __m128i block = block_at(p);
+        const uint32_t high = bits_of(block);
+        const uint32_t continuations = bits_of(_mm_cmpgt_epi8(_mm_set1_epi8(-64), block));
+        const uint32_t firsts = high & ~continuations;
+        const uint32_t backspaces = bits_of(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(backspace))));
+        const bool cut = (firsts >> (block_size - 1)) != 0 && (p[block_size] & 0xC0u) != 0x80;
+        if ((continuations ^ ((firsts << 1) & 0xFFFFu)) != 0 || backspaces != 0 || cut) {
+            break;
+        }
+        __m128i cells = block;
+        if (firsts != 0) {
+            const __m128i next = block_at(p + 1);
+            const __m128i index = _mm_and_si128(next, low_six);
+            const __m128i quarter = _mm_and_si128(next, quarter_bits);
+            const __m128i in_first = _mm_cmpeq_epi8(quarter, _mm_setzero_si128());
+            const __m128i in_second = _mm_cmpeq_epi8(quarter, _mm_set1_epi8(0x10));
+            const __m128i in_third = _mm_cmpeq_epi8(quarter, _mm_set1_epi8(0x20));
+            const __m128i in_fourth = _mm_cmpeq_epi8(quarter, quarter_bits);
+            __m128i looked_up = _mm_setzero_si128();
+            uint32_t left = firsts;
+            do {
+                const uint8_t first = p[std::countr_zero(left)];
+                const __m128i same = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(first)));
+                left &= ~bits_of(same);
+                const auto* page = reinterpret_cast<const __m128i*>(two_byte_cells[first - first_two_byte].data());
+                const __m128i found = _mm_or_si128(
+                    _mm_or_si128(_mm_and_si128(in_first, _mm_shuffle_epi8(_mm_load_si128(page), index)),
+                                 _mm_and_si128(in_second, _mm_shuffle_epi8(_mm_load_si128(page + 1), index))),
+                    _mm_or_si128(_mm_and_si128(in_third, _mm_shuffle_epi8(_mm_load_si128(page + 2), index)),
+                                 _mm_and_si128(in_fourth, _mm_shuffle_epi8(_mm_load_si128(page + 3), index))));
+                looked_up = _mm_or_si128(looked_up, _mm_and_si128(same, found));
+            } while (left != 0);
+            // Every first byte has a cell, and nothing else was looked up.
+            const __m128i unfound = _mm_cmpeq_epi8(looked_up, _mm_setzero_si128());
+            if ((bits_of(unfound) & firsts) != 0) {
+                break;
+            }
+            cells = _mm_or_si128(_mm_and_si128(unfound, block), looked_up);
+        }
+        if (d.cells.size() - d.cell_count < static_cast<std::size_t>(block_size)) {
+            give(d, take, true);
+        }
+        starts = ~continuations & 0xFFFFu;
+        const uint32_t low_starts = starts & 0xFFu;
+        const __m128i low_packing = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(packing[low_starts].data()));
+        const __m128i high_packing = _mm_add_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(packing[starts >> 8].data())), _mm_set1_epi8(8));
+        uint8_t* const out = d.cells.data() + d.cell_count;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(cells, low_packing));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::popcount(low_starts)),
+                         _mm_shuffle_epi8(cells, high_packing));
+        d.cell_count += static_cast<std::size_t>(std::popcount(starts));
+        last_block = p;
+        p += block_size + static_cast<std::ptrdiff_t>(firsts >> (block_size - 1));
+    }
+    if (last_block != nullptr) {
+        last_start = last_block + (31 - std::countl_zero(starts));
+    }
+    return p;
+}
+
+// The same sixty-four bytes at a time, for processors with a lookup in 128
+// bytes and a packing of bytes by a mask.
+constexpr std::ptrdiff_t wide_block = 64;
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) const uint8_t*
+take_wide_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t* end, const CellSink& take,
+                 const uint8_t*& last_start) {
+    uint64_t starts = 0;
+    const uint8_t* last_block = nullptr;
+    while (end - p > wide_block) {
+        const __m512i block = _mm512_loadu_si512(p);
+        const uint64_t high = _mm512_movepi8_mask(block);
+        const uint64_t continuations = _mm512_cmplt_epi8_mask(block, _mm512_set1_epi8(-64));
+        const uint64_t firsts = high & ~continuations;
+        const uint64_t backspaces = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(backspace)));
+        const bool cut = (firsts >> (wide_block - 1)) != 0 && (p[wide_block] & 0xC0u) != 0x80;
+        if ((continuations ^ (firsts << 1)) != 0 || backspaces != 0 || cut) {
+            break;
+        }
+        __m512i cells = block;
+        if (firsts != 0) {
+            // The second byte's low six bits, and the first byte's lowest
+            // as the seventh: the place in a pair of first bytes' cells.
+            const __m512i next = _mm512_loadu_si512(p + 1);
+            const __m512i index = _mm512_or_si512(_mm512_and_si512(next, _mm512_set1_epi8(0x3F)),
+                                                  _mm512_slli_epi16(_mm512_and_si512(block, _mm512_set1_epi8(1)), 6));
+            const __m512i pair_bits = _mm512_and_si512(block, _mm512_set1_epi8(static_cast<char>(0xFE)));
+            __m512i looked_up = _mm512_setzero_si512();
+            uint64_t left = firsts;
+            do {
+                const uint8_t first = p[std::countr_zero(left)];
+                const uint64_t same =
+                    _mm512_cmpeq_epi8_mask(pair_bits, _mm512_set1_epi8(static_cast<char>(first & 0xFEu)));
+                left &= ~same;
+                const uint8_t* pair = two_byte_cells[(first & 0xFEu) - first_two_byte].data();
+                looked_up = _mm512_mask_mov_epi8(
+                    looked_up, same,
+                    _mm512_permutex2var_epi8(_mm512_load_si512(pair), index, _mm512_load_si512(pair + 64)));
+            } while (left != 0);
+            if ((_mm512_cmpeq_epi8_mask(looked_up, _mm512_setzero_si512()) & firsts) != 0) {
+                break;
+            }
+            cells = _mm512_mask_mov_epi8(block, firsts, looked_up);
+        }
+        if (d.cells.size() - d.cell_count < static_cast<std::size_t>(wide_block)) {
+            give(d, take, true);
+        }
+        starts = ~continuations;
+        _mm512_storeu_si512(d.cells.data() + d.cell_count, _mm512_maskz_compress_epi8(starts, cells));
+        d.cell_count += static_cast<std::size_t>(std::popcount(starts));
+        last_block = p;
+        p += wide_block + static_cast<std::ptrdiff_t>(firsts >> (wide_block - 1));
+    }
+    if (last_block != nullptr) {
+        last_start = last_block + (63 - std::countl_zero(starts));
+    }
+    return p;
+}
+
+#endif
+
+// Blocks of ASCII and two-byte characters that all have cells, from `p`
+// on: how many bytes were taken.
+std::ptrdiff_t take_plain_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t* end, const CellSink& take) {
+    const uint8_t* last_start = nullptr; // the last character the blocks took
+#if defined(PEL_SHUFFLED_BLOCKS)
+    const uint8_t* after = wide ? take_wide_blocks(d, p, end, take, last_start) : p;
+    after = shuffles ? take_shuffled_blocks(d, after, end, take, last_start)
+                     : take_paired_blocks(d, after, end, take, last_start);
+#else
+    const uint8_t* const after = take_paired_blocks(d, p, end, take, last_start);
+#endif
     if (last_start != nullptr) {
         const char32_t last = *last_start >= 0x80 ? (*last_start & 0x1Fu) << 6 | (last_start[1] & 0x3Fu) : *last_start;
         d.last_is_cell = last >= first_shown && last != delete_byte;
         d.last_character = d.last_is_cell ? last : 0;
     }
-    return p - start;
+    return after - p;
 }
 
 } // namespace
@@ -331,6 +533,9 @@ void prepare_decoding(const CodePage& code_page) {
     if (cell_table.code_page != &code_page) {
         fill_cell_table(cell_table, code_page);
         fill_pair_cells();
+#if defined(PEL_SHUFFLED_BLOCKS)
+        fill_shuffle_tables();
+#endif
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,34 @@ TEST(Utf8Decoding, PiecesOfAnySize) {
         const std::string whole = decoded_in_pieces(text, text.size(), code_page);
         for (const std::size_t piece : {1, 2, 3, 7, 16, 17, 100, 4097}) {
             EXPECT_EQ(decoded_in_pieces(text, piece, code_page), whole) << "pieces of " << piece;
+        }
+    }
+}
+
+// Long stretches of two-byte letters of several scripts with ASCII between
+// them, broken now and then by what the stretches leave to the rules: a
+// mark, a backspace, a TAB, a C1 control, a character of three or four
+// bytes, a stray or cut byte. Decoded whole, they give the cells of one
+// byte at a time, wherever the breaks fall in the blocks.
+TEST(Utf8Decoding, StretchesOfTwoByteLetters) {
+    const std::vector<std::string> plain = {"ж",      "я", "Ё", "é", "ß", "Ω", "ψ", "א",
+                                            "\u00A0", "«", "a", "Z", " ", ",", "\n"};
+    const std::vector<std::string> breaks = {"\u0301", "\b",   "\t",   "\u0085",   "€",   "\U0001F600",
+                                             "\x80",   "\xC3", "\xFF", "\xC0\xAF", "\r\n"};
+    std::mt19937 random(27);
+    for (const int code_page : {437, 737, 850, 862, 866}) {
+        SCOPED_TRACE(code_page);
+        for (int round = 0; round < 40; ++round) {
+            std::string text;
+            while (text.size() < 3000) {
+                const auto stretch = random() % 200;
+                for (unsigned i = 0; i < stretch; ++i) {
+                    text += plain[random() % plain.size()];
+                }
+                text += breaks[random() % breaks.size()];
+            }
+            ASSERT_EQ(decoded_in_pieces(text, text.size(), code_page), decoded_in_pieces(text, 1, code_page))
+                << "round " << round;
         }
     }
 }
