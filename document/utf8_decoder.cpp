@@ -32,6 +32,7 @@ constexpr std::ptrdiff_t group_size = 4 * block_size;
 constexpr std::ptrdiff_t direct_run = 32;
 
 CellTable cell_table;
+BlockInstructions widest_blocks = BlockInstructions::wide;
 
 // The cell of each pair of bytes (the first in the low byte when read as
 // a little-endian number) as the start of a character, for the blocks of
@@ -66,8 +67,8 @@ void fill_pair_cells() {
 // or a lookup in 128 and a packing of bytes by a mask.
 constexpr unsigned first_two_byte = 0xC0;
 constexpr unsigned two_byte_firsts = 0x100 - first_two_byte;
-bool shuffles = false;
-bool wide = false;
+bool shuffles = false; // the processor has the instructions of the shuffled blocks
+bool wide = false;     // and those of the wide ones
 
 // The cells of the characters of each first byte from C0h up, by their
 // second byte's low six bits, no_cell for none: only C2h to DFh start a
@@ -513,9 +514,11 @@ take_wide_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t* end, const Cel
 std::ptrdiff_t take_plain_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t* end, const CellSink& take) {
     const uint8_t* last_start = nullptr; // the last character the blocks took
 #if defined(PEL_SHUFFLED_BLOCKS)
-    const uint8_t* after = wide ? take_wide_blocks(d, p, end, take, last_start) : p;
-    after = shuffles ? take_shuffled_blocks(d, after, end, take, last_start)
-                     : take_paired_blocks(d, after, end, take, last_start);
+    const uint8_t* after =
+        wide && widest_blocks >= BlockInstructions::wide ? take_wide_blocks(d, p, end, take, last_start) : p;
+    after = shuffles && widest_blocks >= BlockInstructions::shuffles
+                ? take_shuffled_blocks(d, after, end, take, last_start)
+                : take_paired_blocks(d, after, end, take, last_start);
 #else
     const uint8_t* const after = take_paired_blocks(d, p, end, take, last_start);
 #endif
@@ -538,6 +541,8 @@ void prepare_decoding(const CodePage& code_page) {
 #endif
     }
 }
+
+void limit_block_instructions(BlockInstructions widest) { widest_blocks = widest; }
 
 void decode_utf8(Utf8Decoder& decoder, const uint8_t* bytes, std::size_t count, const CellSink& take) {
     const uint8_t* p = bytes;

@@ -46,5 +46,12 @@ void decode_utf8(Utf8Decoder& decoder, const uint8_t* bytes, std::size_t count, 
 // The bytes have ended: what was held back or cut off goes to `take`.
 void finish_utf8(Utf8Decoder& decoder, const CellSink& take);
 
+// The instructions stretches of ASCII and two-byte characters are decoded
+// with, narrowest first: each gives the same cells.
+enum class BlockInstructions { byte_pairs, shuffles, wide };
+// Decodes with none wider than `widest` (the widest the processor has is
+// the default), so that each way can be tested on a processor that has it.
+void limit_block_instructions(BlockInstructions widest);
+
 // A whole text, such as a file name, in the cells of `code_page`.
 std::string utf8_to_code_page(std::string_view text, const CodePage& code_page);

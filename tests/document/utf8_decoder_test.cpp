@@ -185,27 +185,36 @@ TEST(Utf8Decoding, PiecesOfAnySize) {
 // Long stretches of two-byte letters of several scripts with ASCII between
 // them, broken now and then by what the stretches leave to the rules: a
 // mark, a backspace, a TAB, a C1 control, a character of three or four
-// bytes, a stray or cut byte. Decoded whole, they give the cells of one
-// byte at a time, wherever the breaks fall in the blocks.
+// bytes, a stray or cut byte. Decoded whole, with each of the ways blocks
+// are decoded that the processor has, they give the cells of one byte at
+// a time, wherever the breaks fall in the blocks.
 TEST(Utf8Decoding, StretchesOfTwoByteLetters) {
     const std::vector<std::string> plain = {"ж",      "я", "Ё", "é", "ß", "Ω", "ψ", "א",
                                             "\u00A0", "«", "a", "Z", " ", ",", "\n"};
     const std::vector<std::string> breaks = {"\u0301", "\b",   "\t",   "\u0085",   "€",   "\U0001F600",
                                              "\x80",   "\xC3", "\xFF", "\xC0\xAF", "\r\n"};
     std::mt19937 random(27);
+    std::vector<std::string> texts(40);
+    for (std::string& text : texts) {
+        while (text.size() < 3000) {
+            const auto stretch = random() % 200;
+            for (unsigned i = 0; i < stretch; ++i) {
+                text += plain[random() % plain.size()];
+            }
+            text += breaks[random() % breaks.size()];
+        }
+    }
     for (const int code_page : {437, 737, 850, 862, 866}) {
         SCOPED_TRACE(code_page);
-        for (int round = 0; round < 40; ++round) {
-            std::string text;
-            while (text.size() < 3000) {
-                const auto stretch = random() % 200;
-                for (unsigned i = 0; i < stretch; ++i) {
-                    text += plain[random() % plain.size()];
-                }
-                text += breaks[random() % breaks.size()];
+        for (const auto widest :
+             {BlockInstructions::byte_pairs, BlockInstructions::shuffles, BlockInstructions::wide}) {
+            SCOPED_TRACE(static_cast<int>(widest));
+            limit_block_instructions(widest);
+            for (std::size_t t = 0; t < texts.size(); ++t) {
+                ASSERT_EQ(decoded_in_pieces(texts[t], texts[t].size(), code_page),
+                          decoded_in_pieces(texts[t], 1, code_page))
+                    << "text " << t;
             }
-            ASSERT_EQ(decoded_in_pieces(text, text.size(), code_page), decoded_in_pieces(text, 1, code_page))
-                << "round " << round;
         }
     }
 }
