@@ -32,7 +32,10 @@ class TmuxServer:
     def __init__(self, work):
         self.socket = f"pel-soak-{os.getpid()}"
         self.env = dict(os.environ)
-        self.env.pop("TMUX", None)
+        # pel's colours are read back as the sixteen ANSI ones: direct
+        # colour is not announced.
+        for name in ("TMUX", "COLORTERM"):
+            self.env.pop(name, None)
         self.runner = work / "run.sh"
         self.runner.write_text(RUNNER)
         # The server would end with its last session, between two of them;

@@ -1,9 +1,10 @@
 """The PC's cells in a terminal's output: each glyph read back as its byte
-in the code page pel shows and each ANSI colour as a PC colour, so that a
-pane's capture becomes a screen of (byte, foreground, background) cells,
-comparable with the headless machine's. The glyphs are written out here on
-their own (the IBM PC's glyphs for the control bytes, Python's codecs for
-the rest), so that a wrong glyph in pel's tables shows as a wrong cell."""
+in the code page pel shows and each colour as a PC colour, so that a pane's
+capture becomes a screen of (byte, foreground, background) cells, comparable
+with the headless machine's. The glyphs and the VGA's colours are written
+out here on their own (the IBM PC's glyphs for the control bytes, Python's
+codecs for the rest), so that a wrong entry in pel's tables shows as a
+wrong cell."""
 
 import functools
 import re
@@ -55,10 +56,26 @@ def pc_colour(ansi):
     return (base & 2) | ((base & 1) << 2) | ((base >> 2) & 1) | (ansi & 8)
 
 
-class _Pen:
-    """The SGR state while a captured row is read: ANSI indexes or None."""
+# The PC's colours as a VGA shows them, by PC colour, and the colour of a
+# 256-colour terminal's cube and grey ramp nearest each.
+VGA = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
+       (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
+       (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+       (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
+VGA_256 = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
 
-    def __init__(self):
+# The forms a colour can come in: one of the sixteen ANSI colours (30-37,
+# 90-97, 40-47, 100-107, or 38;5 and 48;5 below 16), a direct colour
+# (38;2;R;G;B, 48;2;R;G;B) or one of the 256 (38;5;N, 48;5;N from 16 up).
+ANSI, DIRECT, INDEXED = "ANSI", "direct", "256-colour"
+
+
+class _Pen:
+    """The SGR state while a captured row is read: ANSI indexes or None for
+    the sixteen colours, and a colour of another form as (form, value)."""
+
+    def __init__(self, form=ANSI):
+        self.form = form  # the form the colours are to come in; another is odd
         self.reset()
 
     def reset(self):
@@ -96,29 +113,53 @@ class _Pen:
             elif p == 49:
                 self.bg = None
             elif p in (38, 48):
-                if i + 2 < len(parts) and parts[i + 1] == 5 and parts[i + 2] < 16:
-                    if p == 38:
-                        self.fg = parts[i + 2]
-                    else:
-                        self.bg = parts[i + 2]
-                    i += 2
-                else:
+                colour, taken = self._extended(parts[i + 1:])
+                if colour is None:
                     self.odd = params
                     i = len(parts)
+                else:
+                    if p == 38:
+                        self.fg = colour
+                    else:
+                        self.bg = colour
+                    i += taken
             i += 1
+
+    def _extended(self, rest):
+        """The colour after a 38 or 48, and how many parameters it takes;
+        None when it is not the form expected or not one the PC has."""
+        if len(rest) >= 2 and rest[0] == 5 and rest[1] < 16:
+            return (rest[1] if self.form == ANSI else None), 2
+        if len(rest) >= 2 and rest[0] == 5 and self.form == INDEXED and rest[1] in VGA_256:
+            return (INDEXED, VGA_256.index(rest[1])), 2
+        if len(rest) >= 4 and rest[0] == 2 and self.form == DIRECT and tuple(rest[1:4]) in VGA:
+            return (DIRECT, VGA.index(tuple(rest[1:4]))), 4
+        return None, 0
 
     def colours(self):
         """The PC foreground and background, None where the terminal's default."""
-        fg = None if self.fg is None else pc_colour(self.fg | (8 if self.bold else 0))
-        bg = None if self.bg is None else pc_colour(self.bg)
-        if self.odd is not None:
-            fg, bg = f"foreground of {self.odd!r}", f"background of {self.odd!r}"
+        odd = self.odd
+        if any(isinstance(c, int) for c in (self.fg, self.bg)) and self.form != ANSI:
+            odd = "one of the sixteen ANSI colours"
+        if self.bold and isinstance(self.fg, tuple):
+            odd = "bold with a colour that is not brightened"
+        fg = self._pc(self.fg, 8 if self.bold else 0)
+        bg = self._pc(self.bg, 0)
+        if odd is not None:
+            fg, bg = f"foreground of {odd!r}", f"background of {odd!r}"
         return (bg, fg) if self.reverse else (fg, bg)
 
     def shades(self):
         """What a terminal without colours shows of a cell: bold, reverse."""
         return ("bold" if self.bold else None), ("reverse" if self.reverse else None)
 
+    @staticmethod
+    def _pc(colour, bright):
+        if colour is None:
+            return None
+        if isinstance(colour, tuple):
+            return colour[1]
+        return pc_colour(colour | bright)
 
 
 # Screens. A cell is (byte, foreground, background); byte None is a
@@ -163,12 +204,13 @@ def look(cell, code_page=437):
     return cell
 
 
-def parse_capture(text, columns, code_page=437, colours=True):
+def parse_capture(text, columns, code_page=437, colours=True, form=ANSI):
     """The rows of `capture-pane -p -e -N` as cells; without `colours`, as
     a terminal without colours shows them: the foreground "bold" or None,
-    the background "reverse" or None."""
+    the background "reverse" or None. A colour that is not of the form
+    given reads as an odd colour, which no PC cell has."""
     bytes_of = byte_of_glyph(code_page)
-    pen = _Pen()
+    pen = _Pen(form)
     rows = []
     for line in text.split("\n"):
         cells = []

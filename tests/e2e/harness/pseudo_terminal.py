@@ -25,6 +25,7 @@ class PtyRun:
         set_window_size(self.slave, columns, rows)
         self.settings_before = termios.tcgetattr(self.slave)
         env = dict(os.environ, TERM=term, LANG=locale, LC_ALL=locale)
+        env.pop("COLORTERM", None)  # direct colour only where a scenario asks for it
         # setsid makes the terminal on its standard input the controlling one.
         self.process = subprocess.Popen(["setsid", "-c", *argv], cwd=cwd, env=env, stdin=self.slave, stdout=self.slave,
                                         stderr=self.slave)

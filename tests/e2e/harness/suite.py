@@ -13,7 +13,7 @@ import time
 import traceback
 from pathlib import Path
 
-from harness.cells import look
+from harness.cells import ANSI, look
 from harness.checks import Failure, wait_until
 from harness.headless import beside, differences, headless_screen, pc_screen_size
 from harness.tmux import PANE_STATE, Pane, Tmux
@@ -77,20 +77,22 @@ class Suite:
         `prefix` is a command that runs it (as another user, say)."""
         return headless_screen(self.tool, columns, rows, keys, args, cwd, stdin, prefix, options, code_page)
 
-    def session(self, args, columns=80, rows=25, cwd=None, term="tmux-256color", stdin=None, prefix=(), code_page=437):
+    def session(self, args, columns=80, rows=25, cwd=None, term="tmux-256color", stdin=None, prefix=(), code_page=437,
+                form=ANSI):
         """pel started in a new pane. The terminal type is the pane's own:
         it has no background colour erase, so every cell pel paints is a
         cell of its own, which the capture shows with its colours (tmux
         leaves erased cells out of a capture). `code_page` is the one the
-        arguments or the prefix choose."""
-        return Session(self, args, columns, rows, cwd or self.work, term, stdin, prefix, code_page)
+        arguments or the prefix choose, `form` the form of colour they make
+        pel send (cells.ANSI, DIRECT or INDEXED)."""
+        return Session(self, args, columns, rows, cwd or self.work, term, stdin, prefix, code_page, form)
 
 
 class Session:
     """pel in a pane, and the keys typed so far, so that after each step the
     pane can be held against the headless screen of the same session."""
 
-    def __init__(self, suite, args, columns, rows, cwd, term, stdin, prefix, code_page):
+    def __init__(self, suite, args, columns, rows, cwd, term, stdin, prefix, code_page, form):
         self.suite = suite
         self.args = [os.fsdecode(a) for a in args]
         self.cwd, self.stdin, self.prefix = cwd, stdin, list(prefix)
@@ -98,7 +100,7 @@ class Session:
         self.keys = []
         self.shown = None  # the screen the pane was last found to show
         self.pane = Pane(suite.tmux, [*self.prefix, str(suite.pel), *self.args], columns, rows, cwd, term, stdin,
-                         code_page)
+                         code_page, form)
 
     def press(self, *keys):
         self.keys += keys

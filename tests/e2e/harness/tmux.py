@@ -9,7 +9,7 @@ import shlex
 import subprocess
 import time
 
-from harness.cells import Screen, parse_capture
+from harness.cells import ANSI, Screen, parse_capture
 from harness.checks import Failure
 
 
@@ -60,7 +60,9 @@ class Tmux:
         self.work = work
         self.count = 0
         self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        self.env.pop("TMUX", None)
+        # Direct colour is announced only where a scenario asks for it.
+        for name in ("TMUX", "COLORTERM"):
+            self.env.pop(name, None)
         (work / "run.sh").write_text(_RUNNER)
         (work / "harness-pid").write_text(str(os.getpid()))
 
@@ -84,9 +86,10 @@ class Tmux:
 class Pane:
     """A program running in a tmux pane through the runner."""
 
-    def __init__(self, tmux, argv, columns, rows, cwd, term, stdin=None, code_page=437):
+    def __init__(self, tmux, argv, columns, rows, cwd, term, stdin=None, code_page=437, form=ANSI):
         tmux.count += 1
         self.code_page = code_page  # what pel shows the bytes as
+        self.form = form  # the form pel's colours are to come in
         self.tmux = tmux
         self.name = f"s{tmux.count}"
         self.out = tmux.work / self.name
@@ -106,7 +109,7 @@ class Pane:
         size, cursor = self.display("#{pane_width} #{pane_height}|#{cursor_y} #{cursor_x} #{cursor_flag}").split("|")
         columns, rows = map(int, size.split())
         text = self.tmux.run("capture-pane", "-p", "-e", "-N", "-t", self.name).decode("utf-8", errors="replace")
-        cells = parse_capture(text, columns, self.code_page)[:rows]
+        cells = parse_capture(text, columns, self.code_page, form=self.form)[:rows]
         cells += [[(32, None, None)] * columns for _ in range(rows - len(cells))]
         row, column, shown = map(int, cursor.split())
         return Screen(cells, (row, column, shown == 1), code_page=self.code_page)
