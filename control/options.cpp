@@ -35,6 +35,18 @@ bool read_code_page(std::string_view written, int16_t& code_page) {
     return true;
 }
 
+// "vga" or "terminal".
+bool read_palette(std::string_view written, std::optional<Palette>& palette) {
+    if (written == "vga") {
+        palette = Palette::vga;
+    } else if (written == "terminal") {
+        palette = Palette::terminal;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 struct Option {
     const char* long_name;  // after "--"
     char short_name;        // after "-"; 0 when there is none
@@ -74,6 +86,9 @@ constexpr Option options[] = {
          command.utf8 = true;
          return true;
      }},
+    // The PC's own colours, or the terminal's theme's.
+    {"palette", 0, "P", "colours: vga (the PC's) or terminal (the theme's)",
+     [](CommandLine& command, const char* value) { return read_palette(value, command.palette); }},
 };
 
 constexpr char version_line[] = "pel " PEL_VERSION "\n";
@@ -91,9 +106,7 @@ constexpr char usage_tail[] = "\n"
                               "  Left, Right  shift 60 columns    F4   search off\n"
                               "  Esc          leave               F5   go to a line number\n"
                               "\n"
-                              "The colours come from pelset.up in the current directory, else from\n"
-                              "/pelset.up; without either, NO_COLOR set and not empty leaves them out.\n"
-                              "The manual: man pel\n";
+                              "Colours: ./pelset.up, else /pelset.up, else none with NO_COLOR. Manual: man pel\n";
 
 // The argument as a message shows it: no argument reaches the terminal as
 // a control sequence.

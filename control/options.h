@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/terminal/palette.h"
 
 // The words of PEL_OPTIONS, split at blanks, as an argument list.
 struct OptionWords {
@@ -23,6 +26,7 @@ struct CommandLine {
     int16_t code_page = 437;        // the document's code page: the option's, else PEL_CODEPAGE's, else 437
     bool utf8 = false;              // the document and its name are read as UTF-8
     bool large = false;             // -L: a document of any length
+    std::optional<Palette> palette; // the colours asked for; nothing: as the terminal announces
     // The words of PEL_OPTIONS, which option values may point into; shared
     // by every copy, so that those values stay where they are.
     std::shared_ptr<OptionWords> option_words;

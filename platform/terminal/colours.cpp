@@ -111,17 +111,27 @@ PairColours pair_colours(int pair, ColourDepth depth) {
     return {pair & 7, pair >> 3};
 }
 
-ColourOutput colour_output(const TerminalDescription& description, bool wanted) {
+ColourOutput colour_output(const TerminalDescription& description, bool wanted, std::optional<Palette> palette,
+                           std::string_view colorterm) {
     ColourOutput output{ColourDepth::none, description.sgr0,  description.bold,
                         description.rev,   description.setaf, description.setab};
     const bool has_colours = !description.setaf.empty() && !description.setab.empty();
     if (wanted) {
         output.depth = colour_depth(has_colours, description.colours, description.pairs);
     }
+    // Terminals of eight colours or none show what they always have.
+    if (output.depth == ColourDepth::sixteen) {
+        const bool direct = announces_direct_colour(colorterm, description.rgb, description.tc);
+        output.vga = vga_form(chosen_palette(palette, direct), direct, description.colours);
+    }
     return output;
 }
 
 Pen pen_of(uint8_t attribute, const ColourOutput& output) {
+    if (output.vga) {
+        // Every attribute has its own colours, black on black too.
+        return {attribute & 0x0F, attribute >> 4, false, false};
+    }
     const CellLook look = cell_look(attribute, output.depth);
     Pen pen{-1, -1, look.bold, look.reverse};
     if (look.pair != 0) {
@@ -152,10 +162,14 @@ std::string pen_change(const std::optional<Pen>& from, const Pen& to, const Colo
         add_sgr(bytes, last_sgr, output.rev);
     }
     if (to.foreground >= 0 && to.foreground != before.foreground) {
-        add_sgr(bytes, last_sgr, expand(output.setaf, to.foreground));
+        add_sgr(bytes, last_sgr,
+                output.vga ? vga_colour_sequence(to.foreground, false, *output.vga)
+                           : expand(output.setaf, to.foreground));
     }
     if (to.background >= 0 && to.background != before.background) {
-        add_sgr(bytes, last_sgr, expand(output.setab, to.background));
+        add_sgr(bytes, last_sgr,
+                output.vga ? vga_colour_sequence(to.background, true, *output.vga)
+                           : expand(output.setab, to.background));
     }
     return bytes;
 }

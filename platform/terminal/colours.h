@@ -1,12 +1,15 @@
-// How a PC attribute looks on a terminal: the PC's 16 colours on the
-// terminal's 16 ANSI colours, or the nearest a poorer terminal has, and
-// the bytes that set that look. Pure rules, no terminal state.
+// How a PC attribute looks on a terminal: the PC's 16 colours as the VGA's
+// own or on the terminal's 16 ANSI colours, or the nearest a poorer
+// terminal has, and the bytes that set that look. Pure rules, no terminal
+// state.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/terminal/palette.h"
 #include "platform/terminal/terminal_description.h"
 
 enum class ColourDepth { none, eight, sixteen };
@@ -39,17 +42,22 @@ struct PairColours {
 int highest_pair(ColourDepth depth);
 PairColours pair_colours(int pair, ColourDepth depth);
 
-// How the terminal is given a look: the depth chosen, and the strings of
-// its description that set looks and colours.
+// How the terminal is given a look: the depth chosen, the strings of its
+// description that set looks and colours, and on a terminal of sixteen
+// colours or more the form of the VGA's own colours where they are sent.
 struct ColourOutput {
     ColourDepth depth = ColourDepth::none;
     std::string sgr0, bold, rev, setaf, setab;
+    std::optional<VgaForm> vga; // nothing: the terminal's sixteen ANSI colours
 };
-// Without `wanted` the terminal is used as one that has no colours.
-ColourOutput colour_output(const TerminalDescription& description, bool wanted);
+// Without `wanted` the terminal is used as one that has no colours. The
+// palette is the one asked for, else the one the terminal's announcing of
+// direct colour (by COLORTERM, given here, or by its description) chooses.
+ColourOutput colour_output(const TerminalDescription& description, bool wanted,
+                           std::optional<Palette> palette = std::nullopt, std::string_view colorterm = {});
 
-// What a cell is drawn in: ANSI colours (-1: the terminal's own), bold and
-// reverse video.
+// What a cell is drawn in: colours (-1: the terminal's own), ANSI colours
+// or, where the VGA's are sent, PC colours; bold and reverse video.
 struct Pen {
     int foreground = -1;
     int background = -1;

@@ -49,3 +49,27 @@ int nearest_256_colour(Rgb colour) {
     }
     return nearest;
 }
+
+std::optional<VgaForm> vga_form(Palette palette, bool direct_colour, int colours) {
+    if (palette == Palette::terminal) {
+        return std::nullopt;
+    }
+    if (direct_colour) {
+        return VgaForm::direct;
+    }
+    if (colours >= 256) {
+        return VgaForm::indexed;
+    }
+    return std::nullopt;
+}
+
+std::string vga_colour_sequence(int pc_colour, bool background, VgaForm form) {
+    const Rgb rgb = vga_palette[pc_colour & 0x0F];
+    std::string sequence = background ? "\x1b[48;" : "\x1b[38;";
+    if (form == VgaForm::direct) {
+        sequence += "2;" + std::to_string(rgb.red) + ";" + std::to_string(rgb.green) + ";" + std::to_string(rgb.blue);
+    } else {
+        sequence += "5;" + std::to_string(nearest_256_colour(rgb));
+    }
+    return sequence + "m";
+}

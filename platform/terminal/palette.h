@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/pc/vga_palette.h"
@@ -25,3 +26,15 @@ Palette chosen_palette(std::optional<Palette> asked, bool direct_colour);
 // 6 × 6 × 6 cube (16 to 231) and grey ramp (232 to 255). Never one of 0 to
 // 15: those are the theme's.
 int nearest_256_colour(Rgb colour);
+
+// How the VGA's colours reach a terminal of sixteen colours or more: as
+// direct colour, or as the nearest of the 256.
+enum class VgaForm { direct, indexed };
+
+// The form for the palette chosen on a terminal of `colours` colours;
+// nothing where the terminal's sixteen ANSI colours are sent.
+std::optional<VgaForm> vga_form(Palette palette, bool direct_colour, int colours);
+
+// The sequence that sets the foreground, or the background, to a PC colour
+// as the VGA shows it: ESC [ 38;2;170;85;0 m, or ESC [ 48;5;130 m.
+std::string vga_colour_sequence(int pc_colour, bool background, VgaForm form);

@@ -19,6 +19,7 @@
 #include "platform/pc/presenter.h"
 #include "platform/terminal/key_input.h"
 #include "platform/terminal/machine_screen.h"
+#include "platform/terminal/palette.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/scroll_queue.h"
 #include "platform/terminal/terminal_description.h"
@@ -28,7 +29,8 @@ class TerminalPresenter : public Presenter {
   public:
     using Clock = std::chrono::steady_clock;
 
-    std::string start(bool colours); // empty, or why the terminal cannot be taken
+    // Empty, or why the terminal cannot be taken.
+    std::string start(bool colours, std::optional<Palette> palette);
     void finish();
 
     void wait_for_key(bool line_input) override;

@@ -56,7 +56,7 @@ TerminalPresenter terminal;
 
 } // namespace
 
-std::string TerminalPresenter::start(bool colours) {
+std::string TerminalPresenter::start(bool colours, std::optional<Palette> palette) {
     std::setlocale(LC_CTYPE, "");
     ignore_stop_signal();
     if (!modes_.open()) {
@@ -78,7 +78,8 @@ std::string TerminalPresenter::start(bool colours) {
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     keys_.start(description_, utf8);
     machine_screen_.emplace(utf8);
-    writer_.emplace(description_, colour_output(description_, colours));
+    const char* colorterm = std::getenv("COLORTERM");
+    writer_.emplace(description_, colour_output(description_, colours, palette, colorterm == nullptr ? "" : colorterm));
     writer_->forget(size_.rows, size_.columns);
 
     const ScreenSize pc_size = pc_screen_size();
@@ -245,6 +246,6 @@ int TerminalPresenter::read_redirected_input(uint8_t* buffer, int capacity) {
     }
 }
 
-std::string terminal_start(bool colours) { return terminal.start(colours); }
+std::string terminal_start(bool colours, std::optional<Palette> palette) { return terminal.start(colours, palette); }
 
 void terminal_finish() { terminal.finish(); }

@@ -66,6 +66,10 @@ bool read_terminal_description(const char* term, int fd, TerminalDescription& d)
     d.am = flag("am");
     d.xenl = flag("xenl");
     d.bce = flag("bce");
+    // Extended capabilities, which a description may give in any of the
+    // three kinds.
+    d.rgb = flag("RGB") || tigetnum("RGB") > 0 || !string_capability("RGB").empty();
+    d.tc = flag("Tc");
     d.colours = number("colors");
     d.pairs = number("pairs");
     d.described_lines = number("lines");

@@ -24,6 +24,8 @@ struct TerminalDescription {
     bool am = false;   // writing the last column moves the cursor on to the next row
     bool xenl = false; // ... only when the next character comes
     bool bce = false;  // erasing fills with the colour set, not the terminal's default
+    bool rgb = false;  // RGB (a flag, a number or a string): the terminal takes direct colours
+    bool tc = false;   // tmux's Tc, which says the same
     int colours = 0;
     int pairs = 0;
     int described_lines = 0; // the size the description gives, where the terminal tells none

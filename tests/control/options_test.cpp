@@ -1,11 +1,12 @@
 // The command line: which argument is the document, where the options end,
-// the code page from the option or PEL_CODEPAGE, and the one line that
-// refuses an option.
+// the code page from the option or PEL_CODEPAGE, the palette, and the one
+// line that refuses an option.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -228,6 +229,34 @@ INSTANTIATE_TEST_SUITE_P(
         OptionVariableCase{
             "AVersionOfTheCommandLineWinsOverARefusal", "--frob", {"--version"}, Request::version, 437, nullptr, ""}),
     [](const ::testing::TestParamInfo<OptionVariableCase>& c) { return std::string(c.param.name); });
+
+TEST(CommandLine, Palette) {
+    struct Case {
+        const char* variable; // PEL_OPTIONS
+        std::vector<std::string> arguments;
+        std::optional<Palette> palette;
+        const char* refusal; // without the pointer to the help; "" when not refused
+    };
+    const std::vector<Case> cases = {
+        {"", {"a.txt"}, std::nullopt, ""},
+        {"", {"--palette=vga"}, Palette::vga, ""},
+        {"", {"--palette", "terminal", "a.txt"}, Palette::terminal, ""},
+        {"", {"--palette=vga", "--palette=terminal"}, Palette::terminal, ""},
+        {"--palette=vga", {"a.txt"}, Palette::vga, ""},
+        {"--palette vga", {"--palette=terminal"}, Palette::terminal, ""},
+        {"", {"--palette=VGA"}, std::nullopt, "pel: 'VGA' is no value for --palette"},
+        {"", {"--palette="}, std::nullopt, "pel: '' is no value for --palette"},
+        {"", {"--palette"}, std::nullopt, "pel: option '--palette' needs a value"},
+        {"--palette=ansi", {"a.txt"}, std::nullopt, "pel: 'ansi' is no value for --palette in PEL_OPTIONS"},
+    };
+    for (const Case& c : cases) {
+        ::setenv("PEL_OPTIONS", c.variable, 1);
+        const CommandLine command = read(c.arguments);
+        ::unsetenv("PEL_OPTIONS");
+        EXPECT_EQ(command.palette, c.palette) << c.variable << " " << c.arguments[0];
+        EXPECT_EQ(command.refusal, c.refusal[0] == '\0' ? std::string() : c.refusal + see_help);
+    }
+}
 
 TEST(CommandLine, ARefusalPointsToTheHelp) {
     for (const char* argument : {"--frobnicate", "-x", "--help=1"}) {
