@@ -41,7 +41,7 @@ struct Terminal {
 std::vector<Terminal> terminals;
 
 // Glyphs of one cell each: blanks, ASCII, box drawing and shades, accents.
-constexpr std::array<char32_t, 8> glyphs = {U' ', U'a', U'Z', U'\u2550', U'\u2591', U'\u00e9', U'~', U'\u2500'};
+constexpr std::array<char16_t, 8> glyphs = {u' ', u'a', u'Z', u'\u2550', u'\u2591', u'\u00e9', u'~', u'\u2500'};
 
 // The input read as a stream of choices; past its end every choice is 0.
 class Choices {
@@ -110,7 +110,7 @@ void compare(VTermScreen* screen, VTermState* state, const std::vector<Cell>& ce
                 cells[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)];
             const Pen pen = pen_of(wanted.attribute, colours);
             const bool blank = wanted.glyph == U' ' || cell_look(wanted.attribute, colours.depth).blank;
-            check(glyph == (blank ? U' ' : wanted.glyph), "a glyph", row, column);
+            check(glyph == (blank ? U' ' : char32_t(wanted.glyph)), "a glyph", row, column);
             check(shown_background == (pen.reverse ? pen.foreground : pen.background), "a background", row, column);
             if (!blank) {
                 check((shown.attrs.reverse ? bg : fg) == (pen.reverse ? pen.background : pen.foreground),

@@ -12,9 +12,9 @@ void MachineScreen::follow_code_page() {
     shown_for_ = pc.code_page;
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<uint8_t>(byte);
-        const auto glyph = static_cast<char32_t>(code_page_glyph(*pc.code_page, b));
+        const auto glyph = static_cast<char16_t>(code_page_glyph(*pc.code_page, b));
         shown_[b] =
-            (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1) ? glyph : char32_t(pc.code_page->ascii_stand_ins[b]);
+            (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1) ? glyph : char16_t(pc.code_page->ascii_stand_ins[b]);
     }
 }
 

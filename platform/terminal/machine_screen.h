@@ -24,7 +24,7 @@ class MachineScreen {
     void follow_code_page();
 
     bool utf8_;
-    std::array<char32_t, 256> shown_{};   // what each byte shows as
+    std::array<char16_t, 256> shown_{};   // what each byte shows as
     const CodePage* shown_for_ = nullptr; // the code page `shown_` was made for
     std::vector<uint8_t> video_;          // video memory as it was copied last
     std::vector<Cell> cells_;

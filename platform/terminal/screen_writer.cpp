@@ -12,7 +12,7 @@
 namespace {
 
 // A shadow cell whose content the terminal may show anything for.
-constexpr Cell unknown_cell{0xFFFFFFFF, 0};
+constexpr Cell unknown_cell{0xFFFF, 0}; // a noncharacter: no glyph
 // Rewriting more cells than this to move right is never the shortest way.
 constexpr int longest_rewrite = 12;
 
@@ -32,7 +32,7 @@ void keep_shorter(std::string& best, bool& found, std::string candidate, bool po
     }
 }
 
-bool blank_glyph(char32_t glyph) { return glyph == U' '; }
+bool blank_glyph(char16_t glyph) { return glyph == u' '; }
 
 } // namespace
 
@@ -163,7 +163,7 @@ void ScreenWriter::write_cell(int row, int column, const Cell& cell) {
     const Pen pen = pen_of(cell.attribute, colours_);
     set_pen(pen);
     const bool blank = cell_look(cell.attribute, colours_.depth).blank;
-    append_glyph(bytes_, blank ? U' ' : cell.glyph);
+    append_glyph(bytes_, blank ? U' ' : char32_t(cell.glyph));
     known(row, column) = cell;
     if (!last_column) {
         cursor_column_ = column + 1;
@@ -224,7 +224,7 @@ std::string ScreenWriter::rewrite(int row, int from, int to) const {
         if (cell == unknown_cell || !(pen_of(cell.attribute, colours_) == *pen_)) {
             return {};
         }
-        append_glyph(bytes, cell_look(cell.attribute, colours_.depth).blank ? U' ' : cell.glyph);
+        append_glyph(bytes, cell_look(cell.attribute, colours_.depth).blank ? U' ' : char32_t(cell.glyph));
     }
     return bytes;
 }

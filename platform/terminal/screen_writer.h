@@ -20,9 +20,10 @@
 #include "platform/terminal/terminal_description.h"
 
 // A cell as it is to show: the character (one cell wide) and the PC
-// attribute whose look it has.
+// attribute whose look it has. Every glyph of the PC's code pages lies in
+// Unicode's first plane, and a cell of four bytes keeps the shadow small.
 struct Cell {
-    char32_t glyph = U' ';
+    char16_t glyph = u' ';
     uint8_t attribute = 0x07;
     bool operator==(const Cell&) const = default;
 };

@@ -27,7 +27,7 @@ struct Page {
     void write(int row, int column, const std::string& text, uint8_t attribute = 0x02) {
         auto at = (static_cast<size_t>(row) * static_cast<size_t>(columns)) + static_cast<size_t>(column);
         for (const char c : text) {
-            cells[at++] = {static_cast<char32_t>(c), attribute};
+            cells[at++] = {static_cast<char16_t>(c), attribute};
         }
     }
 };
