@@ -6,11 +6,13 @@ cells as on the headless machine, and leaves the terminal's title, colours,
 modes and cursor as they were. In a pseudo-terminal of this script's own
 every control sequence pel writes is one that the terminal's description
 gives pel to send, for terminals of 256, 16 and 8 colours and none, and
-in a locale without UTF-8."""
+in a locale without UTF-8, or one of the VGA's direct colours where the
+terminal announces them."""
 
 import os
 
 from harness import Failure, PtyRun, Suite, allowed_items, unsafe_items
+from harness.cells import VGA
 
 hostile = b"".join([
     b"text before the attack\n",
@@ -51,13 +53,19 @@ with Suite() as suite:
         session.press("Escape")
         session.expect_end("Esc")
 
-    # The C locale has no UTF-8: glyphs become ASCII stand-ins, and typed
-    # bytes are taken one by one.
-    for term, locale in [("xterm-256color", "C.UTF-8"), ("tmux-256color", "C.UTF-8"), ("xterm", "C.UTF-8"),
-                         ("linux", "C.UTF-8"), ("vt100", "C.UTF-8"), ("xterm-256color", "C")]:
-        with suite.case(f"{term} in the {locale} locale: every control sequence pel writes is its own"):
-            allowed = allowed_items(term)
-            run = PtyRun([str(suite.pel), hostile_name], folder, term=term, locale=locale)
+    # The terminal type, the locale, what runs pel, and the control items it
+    # may send besides its description's. The C locale has no UTF-8: glyphs
+    # become ASCII stand-ins, and typed bytes are taken one by one.
+    direct_colours = {f"\x1b[{layer};2;{r};{g};{b}m".encode() for layer in (38, 48) for r, g, b in VGA}
+    runs = [(term, locale, [], set()) for term, locale in [
+        ("xterm-256color", "C.UTF-8"), ("tmux-256color", "C.UTF-8"), ("xterm", "C.UTF-8"), ("linux", "C.UTF-8"),
+        ("vt100", "C.UTF-8"), ("xterm-256color", "C")]]
+    runs.append(("xterm-256color", "C.UTF-8", ["env", "COLORTERM=truecolor"], direct_colours))
+    for term, locale, prefix, extra in runs:
+        announced = " with COLORTERM=truecolor" if prefix else ""
+        with suite.case(f"{term}{announced} in the {locale} locale: every control sequence pel writes is its own"):
+            allowed = allowed_items(term) | extra
+            run = PtyRun([*prefix, str(suite.pel), hostile_name], folder, term=term, locale=locale)
             try:
                 run.wait_for("F1: Hel".encode())
                 run.quiet()
