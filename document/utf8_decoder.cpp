@@ -64,11 +64,13 @@ void fill_pair_cells() {
 
 // The tables of the blocks the processor's own instructions decode, where
 // it has them: a byte shuffle (a lookup in sixteen) and a count of bits,
-// or a lookup in 128 and a packing of bytes by a mask.
+// the same on two halves of sixteen at once, or a lookup in 128 and a
+// packing of bytes by a mask.
 constexpr unsigned first_two_byte = 0xC0;
 constexpr unsigned two_byte_firsts = 0x100 - first_two_byte;
-bool shuffles = false; // the processor has the instructions of the shuffled blocks
-bool wide = false;     // and those of the wide ones
+bool shuffles = false;      // the processor has the instructions of the shuffled blocks
+bool long_shuffles = false; // those of the long ones
+bool wide = false;          // those of the wide ones
 
 // The cells of the characters of each first byte from C0h up, by their
 // second byte's low six bits, no_cell for none: only C2h to DFh start a
@@ -101,6 +103,7 @@ void fill_shuffle_tables() {
     wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
     shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    long_shuffles = shuffles && __builtin_cpu_supports("avx2");
 }
 
 #endif
@@ -373,6 +376,21 @@ const uint8_t* take_paired_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_
 
 #if defined(PEL_SHUFFLED_BLOCKS)
 
+// The cells of the sixteen bytes of `cells` that `starts` marks, one bit a
+// byte, packed together at `out`; eight bytes more may be written. Where
+// they end.
+__attribute__((target("ssse3,popcnt"), always_inline)) inline uint8_t* put_packed(__m128i cells, uint32_t starts,
+                                                                                  uint8_t* out) {
+    const uint32_t low_starts = starts & 0xFFu;
+    const __m128i low_packing = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(packing[low_starts].data()));
+    const __m128i high_packing =
+        _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(packing[starts >> 8].data())), _mm_set1_epi8(8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(cells, low_packing));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::popcount(low_starts)),
+                     _mm_shuffle_epi8(cells, high_packing));
+    return out + std::popcount(starts);
+}
+
 // The same with shuffles. A block is taken when each of its bytes from 80h
 // up is a first byte followed by a continuation byte, or that continuation
 // byte, and none is a backspace; the second bytes' cells are looked up for
@@ -430,17 +448,84 @@ __attribute__((target("ssse3,popcnt"))) const uint8_t* take_shuffled_blocks(Utf8
             give(d, take, true);
         }
         starts = ~continuations & 0xFFFFu;
-        const uint32_t low_starts = starts & 0xFFu;
-        const __m128i low_packing = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(packing[low_starts].data()));
-        const __m128i high_packing = _mm_add_epi8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(packing[starts >> 8].data())), _mm_set1_epi8(8));
         uint8_t* const out = d.cells.data() + d.cell_count;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(cells, low_packing));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::popcount(low_starts)),
-                         _mm_shuffle_epi8(cells, high_packing));
-        d.cell_count += static_cast<std::size_t>(std::popcount(starts));
+        d.cell_count += static_cast<std::size_t>(put_packed(cells, starts, out) - out);
         last_block = p;
         p += block_size + static_cast<std::ptrdiff_t>(firsts >> (block_size - 1));
+    }
+    if (last_block != nullptr) {
+        last_start = last_block + (31 - std::countl_zero(starts));
+    }
+    return p;
+}
+
+// The same thirty-two bytes at a time, for processors whose shuffles take
+// two halves of sixteen at once.
+constexpr std::ptrdiff_t long_block = 32;
+
+__attribute__((target("avx2,popcnt"))) const uint8_t* take_long_shuffled_blocks(Utf8Decoder& d, const uint8_t* p,
+                                                                                const uint8_t* end,
+                                                                                const CellSink& take,
+                                                                                const uint8_t*& last_start) {
+    const __m256i low_six = _mm256_set1_epi8(0x3F);
+    const __m256i quarter_bits = _mm256_set1_epi8(0x30);
+    uint32_t starts = 0;
+    const uint8_t* last_block = nullptr;
+    while (end - p > long_block) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(block));
+        const auto continuations =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), block)));
+        const uint32_t firsts = high & ~continuations;
+        const auto backspaces = static_cast<uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(backspace)))));
+        const bool cut = (firsts >> (long_block - 1)) != 0 && (p[long_block] & 0xC0u) != 0x80;
+        if ((continuations ^ (firsts << 1)) != 0 || backspaces != 0 || cut) {
+            break;
+        }
+        __m256i cells = block;
+        if (firsts != 0) {
+            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+            const __m256i index = _mm256_and_si256(next, low_six);
+            const __m256i quarter = _mm256_and_si256(next, quarter_bits);
+            const __m256i in_first = _mm256_cmpeq_epi8(quarter, _mm256_setzero_si256());
+            const __m256i in_second = _mm256_cmpeq_epi8(quarter, _mm256_set1_epi8(0x10));
+            const __m256i in_third = _mm256_cmpeq_epi8(quarter, _mm256_set1_epi8(0x20));
+            const __m256i in_fourth = _mm256_cmpeq_epi8(quarter, quarter_bits);
+            __m256i looked_up = _mm256_setzero_si256();
+            uint32_t left = firsts;
+            do {
+                const uint8_t first = p[std::countr_zero(left)];
+                const __m256i same = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(first)));
+                left &= ~static_cast<uint32_t>(_mm256_movemask_epi8(same));
+                const auto* page = reinterpret_cast<const __m128i*>(two_byte_cells[first - first_two_byte].data());
+                const __m256i first_cells = _mm256_broadcastsi128_si256(_mm_load_si128(page));
+                const __m256i second_cells = _mm256_broadcastsi128_si256(_mm_load_si128(page + 1));
+                const __m256i third_cells = _mm256_broadcastsi128_si256(_mm_load_si128(page + 2));
+                const __m256i fourth_cells = _mm256_broadcastsi128_si256(_mm_load_si128(page + 3));
+                const __m256i found = _mm256_or_si256(
+                    _mm256_or_si256(_mm256_and_si256(in_first, _mm256_shuffle_epi8(first_cells, index)),
+                                    _mm256_and_si256(in_second, _mm256_shuffle_epi8(second_cells, index))),
+                    _mm256_or_si256(_mm256_and_si256(in_third, _mm256_shuffle_epi8(third_cells, index)),
+                                    _mm256_and_si256(in_fourth, _mm256_shuffle_epi8(fourth_cells, index))));
+                looked_up = _mm256_or_si256(looked_up, _mm256_and_si256(same, found));
+            } while (left != 0);
+            const __m256i unfound = _mm256_cmpeq_epi8(looked_up, _mm256_setzero_si256());
+            if ((static_cast<uint32_t>(_mm256_movemask_epi8(unfound)) & firsts) != 0) {
+                break;
+            }
+            cells = _mm256_or_si256(_mm256_and_si256(unfound, block), looked_up);
+        }
+        if (d.cells.size() - d.cell_count < static_cast<std::size_t>(long_block)) {
+            give(d, take, true);
+        }
+        starts = ~continuations;
+        uint8_t* out = d.cells.data() + d.cell_count;
+        out = put_packed(_mm256_castsi256_si128(cells), starts & 0xFFFFu, out);
+        out = put_packed(_mm256_extracti128_si256(cells, 1), starts >> 16, out);
+        d.cell_count = static_cast<std::size_t>(out - d.cells.data());
+        last_block = p;
+        p += long_block + static_cast<std::ptrdiff_t>(firsts >> (long_block - 1));
     }
     if (last_block != nullptr) {
         last_start = last_block + (31 - std::countl_zero(starts));
@@ -516,6 +601,9 @@ std::ptrdiff_t take_plain_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t
 #if defined(PEL_SHUFFLED_BLOCKS)
     const uint8_t* after =
         wide && widest_blocks >= BlockInstructions::wide ? take_wide_blocks(d, p, end, take, last_start) : p;
+    if (long_shuffles && widest_blocks >= BlockInstructions::long_shuffles) {
+        after = take_long_shuffled_blocks(d, after, end, take, last_start);
+    }
     after = shuffles && widest_blocks >= BlockInstructions::shuffles
                 ? take_shuffled_blocks(d, after, end, take, last_start)
                 : take_paired_blocks(d, after, end, take, last_start);

@@ -48,7 +48,7 @@ void finish_utf8(Utf8Decoder& decoder, const CellSink& take);
 
 // The instructions stretches of ASCII and two-byte characters are decoded
 // with, narrowest first: each gives the same cells.
-enum class BlockInstructions { byte_pairs, shuffles, wide };
+enum class BlockInstructions { byte_pairs, shuffles, long_shuffles, wide };
 // Decodes with none wider than `widest` (the widest the processor has is
 // the default), so that each way can be tested on a processor that has it.
 void limit_block_instructions(BlockInstructions widest);

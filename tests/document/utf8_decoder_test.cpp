@@ -206,8 +206,8 @@ TEST(Utf8Decoding, StretchesOfTwoByteLetters) {
     }
     for (const int code_page : {437, 737, 850, 862, 866}) {
         SCOPED_TRACE(code_page);
-        for (const auto widest :
-             {BlockInstructions::byte_pairs, BlockInstructions::shuffles, BlockInstructions::wide}) {
+        for (const auto widest : {BlockInstructions::byte_pairs, BlockInstructions::shuffles,
+                                  BlockInstructions::long_shuffles, BlockInstructions::wide}) {
             SCOPED_TRACE(static_cast<int>(widest));
             limit_block_instructions(widest);
             for (std::size_t t = 0; t < texts.size(); ++t) {
