@@ -89,6 +89,13 @@ constexpr Option options[] = {
     // The PC's own colours, or the terminal's theme's.
     {"palette", 0, "P", "colours: vga (the PC's) or terminal (the theme's)",
      [](CommandLine& command, const char* value) { return read_palette(value, command.palette); }},
+    // The terminal's mouse: the wheel scrolls, a click on a key's name
+    // presses it; without it the terminal keeps its own selection.
+    {"mouse", 0, nullptr, "the wheel scrolls, a click on a key's name presses the key",
+     [](CommandLine& command, const char*) {
+         command.mouse = true;
+         return true;
+     }},
 };
 
 constexpr char version_line[] = "pel " PEL_VERSION "\n";

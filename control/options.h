@@ -25,6 +25,7 @@ struct CommandLine {
     std::string refusal;            // why the command line was refused, one line without its end
     int16_t code_page = 437;        // the document's code page: the option's, else PEL_CODEPAGE's, else 437
     bool utf8 = false;              // the document and its name are read as UTF-8
+    bool mouse = false;             // the terminal's mouse scrolls and clicks while pel runs
     bool large = false;             // -L: a document of any length
     std::optional<Palette> palette; // the colours asked for; nothing: as the terminal announces
     // The words of PEL_OPTIONS, which option values may point into; shared

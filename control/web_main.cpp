@@ -60,9 +60,13 @@ int pel_web_click(int row, int column) {
     return 1;
 }
 
-void pel_web_wheel(int notches, int fine) { type_scroll_keys(notches * wheel_lines(fine != 0)); }
+void pel_web_wheel(int notches, int fine) { pel_web_scroll(notches * wheel_lines(fine != 0)); }
 
-void pel_web_scroll(int lines) { type_scroll_keys(lines); }
+void pel_web_scroll(int lines) {
+    for (const uint16_t key : scroll_keys(lines)) {
+        pc.type_ahead.push_back(key);
+    }
+}
 
 // Before the name is read `file_name` is empty; after it, the document is
 // opened or the run ends.

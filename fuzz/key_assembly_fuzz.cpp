@@ -212,6 +212,24 @@ void assemble_and_check(const std::vector<Read>& reads, const CodePage& code_pag
         check(key != 0, "a keystroke with neither a scan code nor a character");
     }
     check(keys == transcribe(items_of(reads), code_page, utf8), "the keystrokes differ from the transcript");
+    // With the mouse mode on, reports are taken out of the same bytes;
+    // whatever they are, nothing stays held and every keystroke is one.
+    KeyAssembly with_mouse;
+    with_mouse.utf8 = utf8;
+    with_mouse.mouse_reports = true;
+    const MouseKeys mouse_keys = [](const MouseReport& report, std::vector<uint16_t>& added) {
+        check(report.column >= 0 && report.row >= 0 && report.button >= 0, "a report of a negative number");
+        added.push_back(pc_key::up);
+    };
+    keys.clear();
+    for (const Read& read : reads) {
+        assemble_keys(with_mouse, table, code_page, read.bytes, read.pause, keys, mouse_keys);
+    }
+    assemble_keys(with_mouse, table, code_page, {}, true, keys, mouse_keys);
+    check(!with_mouse.holding(), "something is still held after a pause, with the mouse mode on");
+    for (const uint16_t key : keys) {
+        check(key != 0, "a keystroke with neither a scan code nor a character, with the mouse mode on");
+    }
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 #include "platform/pc/pointer_keys.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "platform/pc/keystrokes.h"
-#include "platform/pc/pc.h"
 #include "platform/pc/registers.h"
 #include "platform/pc/video_memory.h"
 
@@ -175,8 +175,6 @@ std::optional<uint16_t> key_for_click(int row, int column) {
     return std::nullopt;
 }
 
-void type_scroll_keys(int lines) {
-    for (int n = 0; n < std::abs(lines); ++n) {
-        pc.type_ahead.push_back(lines > 0 ? pc_key::down : pc_key::up);
-    }
+std::vector<uint16_t> scroll_keys(int lines) {
+    return std::vector<uint16_t>(static_cast<std::size_t>(std::abs(lines)), lines > 0 ? pc_key::down : pc_key::up);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The lines one notch of the wheel scrolls: three, or one with Shift.
 constexpr int wheel_lines(bool fine) { return fine ? 1 : 3; }
@@ -23,6 +24,6 @@ constexpr int wheel_lines(bool fine) { return fine ? 1 : 3; }
 // words, tables included, stand for nothing.
 std::optional<uint16_t> key_for_click(int row, int column);
 
-// Types the keys of a scroll by `lines` lines: Down once a line when
-// positive (the view moves on into the document), Up when negative.
-void type_scroll_keys(int lines);
+// The keys of a scroll by `lines` lines: Down once a line when positive
+// (the view moves on into the document), Up when negative.
+std::vector<uint16_t> scroll_keys(int lines);

@@ -10,9 +10,12 @@
 //
 // Esc alone is Esc. A character that came together with it was typed with
 // Alt and gives the key's scan code alone; a named key after it (some
-// terminals' Alt) is dropped, so that keys held with Alt do nothing.
+// terminals' Alt) is dropped, so that keys held with Alt do nothing. A
+// mouse report after it is no Alt (a terminal tells modifiers in the
+// report): the Esc was typed before the pointer moved.
 #include "platform/terminal/key_assembly.h"
 
+#include <array>
 #include <cwchar>
 #include <optional>
 
@@ -120,7 +123,48 @@ void take_pause(KeyAssembly& assembly, std::vector<uint16_t>& keys) {
     }
 }
 
+// A mouse report: what was begun before it is settled as at a pause, then
+// its keys.
+void take_mouse_report(KeyAssembly& assembly, const MouseReport& report, const MouseKeys& mouse_keys,
+                       std::vector<uint16_t>& keys) {
+    take_pause(assembly, keys);
+    if (mouse_keys) {
+        mouse_keys(report, keys);
+    }
+}
+
 } // namespace
+
+// ESC [ < then three numbers of at most five digits, separated by ';', and
+// M or m.
+MouseMatch match_mouse_report(std::string_view bytes, bool paused) {
+    constexpr std::string_view introducer = "\x1b[<";
+    constexpr std::size_t longest_number = 5;
+    const MouseMatch incomplete{paused ? MouseMatch::Kind::none : MouseMatch::Kind::incomplete, 0, {}};
+    if (bytes.substr(0, introducer.size()) != introducer.substr(0, bytes.size())) {
+        return {};
+    }
+    if (bytes.size() < introducer.size()) {
+        return incomplete;
+    }
+    std::array<int, 3> numbers{};
+    std::size_t at = introducer.size();
+    for (std::size_t n = 0; n < numbers.size(); ++n) {
+        std::size_t digits = 0;
+        for (; at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && digits < longest_number; ++at, ++digits) {
+            numbers[n] = numbers[n] * 10 + (bytes[at] - '0');
+        }
+        if (at == bytes.size()) {
+            return incomplete;
+        }
+        const bool last = n + 1 == numbers.size();
+        if (digits == 0 || (!last && bytes[at] != ';') || (last && bytes[at] != 'M' && bytes[at] != 'm')) {
+            return {};
+        }
+        ++at;
+    }
+    return {MouseMatch::Kind::report, at, {numbers[0], numbers[1], numbers[2], bytes[at - 1] == 'M'}};
+}
 
 InputMatch match_input(std::string_view bytes, const KeyTable& table, bool paused) {
     InputMatch match;
@@ -140,10 +184,21 @@ InputMatch match_input(std::string_view bytes, const KeyTable& table, bool pause
 }
 
 void assemble_keys(KeyAssembly& assembly, const KeyTable& table, const CodePage& code_page, std::string_view bytes,
-                   bool paused, std::vector<uint16_t>& keys) {
+                   bool paused, std::vector<uint16_t>& keys, const MouseKeys& mouse_keys) {
     assembly.held.append(bytes);
     size_t at = 0;
     while (at < assembly.held.size()) {
+        if (assembly.mouse_reports) {
+            const MouseMatch mouse = match_mouse_report(std::string_view(assembly.held).substr(at), paused);
+            if (mouse.kind == MouseMatch::Kind::incomplete) {
+                break;
+            }
+            if (mouse.kind == MouseMatch::Kind::report) {
+                take_mouse_report(assembly, mouse.report, mouse_keys, keys);
+                at += mouse.length;
+                continue;
+            }
+        }
         const InputMatch match = match_input(std::string_view(assembly.held).substr(at), table, paused);
         if (match.kind == InputMatch::Kind::incomplete) {
             break;

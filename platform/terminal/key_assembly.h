@@ -7,12 +7,14 @@
 // presenter feeds it what it reads, the fuzz target random bytes, the
 // tests tables.
 //
-// Each match is one of the kinds of input the terminal can send; a further
-// kind (a mouse report, say) is one more kind of `InputMatch`, found before
-// the key table is looked at.
+// Each match is one of the kinds of input the terminal can send. While the
+// terminal's mouse mode is on, its mouse reports are looked for before the
+// key table, and handed to the caller's rule for the keys they stand for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,9 +39,32 @@ struct InputMatch {
 // in the table that the bytes begin with is taken.
 InputMatch match_input(std::string_view bytes, const KeyTable& table, bool paused);
 
+// A mouse report in the SGR form, ESC [ < button ; column ; row and M
+// (m when a button is let go), which a terminal sends while its mouse
+// mode is on.
+struct MouseReport {
+    int button = 0; // 0 to 2 the buttons, 64 and 65 the wheel up and down; +4 with Shift, +8 Alt, +16 Ctrl
+    int column = 0; // from 1
+    int row = 0;    // from 1
+    bool press = true;
+};
+// What the start of the bytes is as a mouse report: a whole one, the start
+// of one not complete yet (never at a pause), or none.
+struct MouseMatch {
+    enum class Kind { report, incomplete, none };
+    Kind kind = Kind::none;
+    std::size_t length = 0; // bytes taken by a report
+    MouseReport report;
+};
+MouseMatch match_mouse_report(std::string_view bytes, bool paused);
+
+// The keystrokes a mouse report stands for, added to the keys.
+using MouseKeys = std::function<void(const MouseReport&, std::vector<uint16_t>&)>;
+
 // What is held between reads, and what the bytes are read with.
 struct KeyAssembly {
     bool utf8 = false;                     // the locale's characters are UTF-8; else each byte is one
+    bool mouse_reports = false;            // the terminal's mouse mode is on: its reports are read as such
     std::string held;                      // bytes that may yet begin a sequence
     bool after_escape = false;             // an ESC came, and what came with it is not known yet
     int missing = 0;                       // continuation bytes of a UTF-8 character still to come
@@ -53,6 +78,7 @@ struct KeyAssembly {
 // it completes to `keys`, in order; a typed character becomes its byte in
 // the code page. `paused` tells that nothing more came in time: whatever is
 // held is settled then. How the bytes are cut into calls makes no
-// difference, only where the pauses fall.
+// difference, only where the pauses fall. A mouse report adds the keys
+// `mouse_keys` gives for it (none without it).
 void assemble_keys(KeyAssembly& assembly, const KeyTable& table, const CodePage& code_page, std::string_view bytes,
-                   bool paused, std::vector<uint16_t>& keys);
+                   bool paused, std::vector<uint16_t>& keys, const MouseKeys& mouse_keys = {});

@@ -16,9 +16,10 @@ constexpr int escape_delay_ms = 25;
 
 } // namespace
 
-void KeyInput::start(const TerminalDescription& description, bool utf8) {
+void KeyInput::start(const TerminalDescription& description, bool utf8, bool mouse) {
     table_ = key_table(description.keys);
     assembly_.utf8 = utf8;
+    assembly_.mouse_reports = mouse;
 }
 
 int KeyInput::bytes_waiting(int tty) {
@@ -40,7 +41,8 @@ bool KeyInput::read_some(int tty, const CodePage& code_page, std::vector<uint16_
     if (n <= 0) {
         return n < 0 && (errno == EINTR || errno == EAGAIN);
     }
-    assemble_keys(assembly_, table_, code_page, std::string_view(bytes.data(), static_cast<size_t>(n)), false, keys);
+    assemble_keys(assembly_, table_, code_page, std::string_view(bytes.data(), static_cast<size_t>(n)), false, keys,
+                  add_mouse_report_keys);
     return true;
 }
 
@@ -63,7 +65,7 @@ bool KeyInput::take(int tty, int news, bool wait, const CodePage& code_page, std
         if (bytes_waiting(tty) == 0) {
             pollfd input{.fd = tty, .events = POLLIN, .revents = 0};
             if (lone_escape || ::poll(&input, 1, escape_delay_ms) <= 0) {
-                assemble_keys(assembly_, table_, code_page, {}, true, keys);
+                assemble_keys(assembly_, table_, code_page, {}, true, keys, add_mouse_report_keys);
                 break;
             }
         }

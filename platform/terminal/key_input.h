@@ -12,7 +12,8 @@
 
 class KeyInput {
   public:
-    void start(const TerminalDescription& description, bool utf8);
+    // `mouse`: the terminal's mouse mode is on, and its reports are read.
+    void start(const TerminalDescription& description, bool utf8, bool mouse);
     // Bytes the terminal has sent and the program not read yet.
     static int bytes_waiting(int tty);
     // Takes what the terminal sent into `keys`; with `wait`, first waits

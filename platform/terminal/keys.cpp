@@ -11,6 +11,7 @@
 
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/pointer_keys.h"
 #include "platform/pc/registers.h"
 
 namespace {
@@ -224,4 +225,30 @@ KeyTable key_table(const std::vector<TerminalDescription::Key>& described) {
         }
     }
     return table;
+}
+
+void add_mouse_report_keys(const MouseReport& report, std::vector<uint16_t>& keys) {
+    constexpr int shift = 4;
+    constexpr int modifiers = shift | 8 | 16; // Shift, Alt, Ctrl
+    constexpr int first_button = 0;
+    constexpr int wheel_up = 64;
+    constexpr int wheel_down = 65;
+    if (!report.press) {
+        return;
+    }
+    const int lines = wheel_lines((report.button & shift) != 0);
+    switch (report.button & ~modifiers) {
+    case wheel_up:
+    case wheel_down: {
+        const std::vector<uint16_t> scroll = scroll_keys((report.button & ~modifiers) == wheel_down ? lines : -lines);
+        keys.insert(keys.end(), scroll.begin(), scroll.end());
+        break;
+    }
+    case first_button:
+        if (const std::optional<uint16_t> key = key_for_click(report.row - 1, report.column - 1)) {
+            keys.push_back(*key);
+        }
+        break;
+    default: break;
+    }
 }

@@ -29,6 +29,12 @@ struct RawKeySequence {
 };
 std::vector<RawKeySequence> raw_key_sequences();
 
+// What a mouse report is on the PC: a notch of the wheel three Up or Down
+// (one with Shift), a press of the first button the key whose name it
+// lands on in the machine's screen (platform/pc/pointer_keys.h); the other
+// buttons, a button let go and a place beyond the machine's screen nothing.
+void add_mouse_report_keys(const MouseReport& report, std::vector<uint16_t>& keys);
+
 // The key table of a terminal: the keys its description names, then the
 // sequences above where it names none or one the PC has no key for.
 KeyTable key_table(const std::vector<TerminalDescription::Key>& described);

@@ -30,7 +30,7 @@ class TerminalPresenter : public Presenter {
     using Clock = std::chrono::steady_clock;
 
     // Empty, or why the terminal cannot be taken.
-    std::string start(bool colours, std::optional<Palette> palette);
+    std::string start(bool colours, std::optional<Palette> palette, bool mouse);
     void finish();
 
     void wait_for_key(bool line_input) override;

@@ -56,7 +56,7 @@ TerminalPresenter terminal;
 
 } // namespace
 
-std::string TerminalPresenter::start(bool colours, std::optional<Palette> palette) {
+std::string TerminalPresenter::start(bool colours, std::optional<Palette> palette, bool mouse) {
     std::setlocale(LC_CTYPE, "");
     ignore_stop_signal();
     if (!modes_.open()) {
@@ -74,9 +74,11 @@ std::string TerminalPresenter::start(bool colours, std::optional<Palette> palett
     // Keys typed from now on are not echoed.
     size_ = terminal_size();
     install_give_back_handlers();
+    const bool mouse_reports = mouse && !description_.mouse_mode.empty();
+    modes_.report_mouse(mouse_reports);
     modes_.take(description_, size_.rows);
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    keys_.start(description_, utf8);
+    keys_.start(description_, utf8, mouse_reports);
     machine_screen_.emplace(utf8);
     const char* colorterm = std::getenv("COLORTERM");
     writer_.emplace(description_, colour_output(description_, colours, palette, colorterm == nullptr ? "" : colorterm));
@@ -246,6 +248,8 @@ int TerminalPresenter::read_redirected_input(uint8_t* buffer, int capacity) {
     }
 }
 
-std::string terminal_start(bool colours, std::optional<Palette> palette) { return terminal.start(colours, palette); }
+std::string terminal_start(bool colours, std::optional<Palette> palette, bool mouse) {
+    return terminal.start(colours, palette, mouse);
+}
 
 void terminal_finish() { terminal.finish(); }

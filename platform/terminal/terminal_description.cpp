@@ -33,6 +33,10 @@ int number(const char* name) {
     return value < 0 ? 0 : value;
 }
 
+// SGR reports (1006) of the buttons and the wheel (1000), on with 1 and
+// off with 0.
+constexpr char xterm_mouse_mode[] = "\x1b[?1006;1000%?%p1%{1}%=%th%el%;";
+
 } // namespace
 
 bool read_terminal_description(const char* term, int fd, TerminalDescription& d) {
@@ -62,6 +66,10 @@ bool read_terminal_description(const char* term, int fd, TerminalDescription& d)
          {&d.cuf1, &d.cub1, &d.cud1, &d.cuu1, &d.cr,    &d.home,  &d.ind,  &d.ri,   &d.il1,   &d.dl1,  &d.clear,
           &d.el,   &d.sgr0, &d.bold, &d.rev,  &d.smcup, &d.rmcup, &d.smkx, &d.rmkx, &d.civis, &d.cnorm}) {
         *plain = without_delays(*plain);
+    }
+    d.mouse_mode = string_capability("XM");
+    if (d.mouse_mode.empty() && !string_capability("kmous").empty()) {
+        d.mouse_mode = xterm_mouse_mode;
     }
     d.am = flag("am");
     d.xenl = flag("xenl");

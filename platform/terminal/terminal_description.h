@@ -21,6 +21,11 @@ struct TerminalDescription {
     // Modes taken and given back: the alternate screen, the keypad's
     // application mode, the cursor hidden and shown.
     std::string smcup, rmcup, smkx, rmkx, civis, cnorm;
+    // The mouse's reports in the SGR form switched on (parameter 1) and off
+    // (0): the description's XM, else, for a terminal that names a mouse
+    // key (kmous), the sequence xterm's XM has; empty for a terminal with
+    // no mouse.
+    std::string mouse_mode;
     bool am = false;   // writing the last column moves the cursor on to the next row
     bool xenl = false; // ... only when the next character comes
     bool bce = false;  // erasing fills with the colour set, not the terminal's default

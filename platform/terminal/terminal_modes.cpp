@@ -53,14 +53,15 @@ void TerminalModes::close() {
     fd_ = -1;
 }
 
-// Plain looks, a visible cursor, the keypad in its normal mode, the whole
+// The mouse's reports off, plain looks, a visible cursor, the keypad in its normal mode, the whole
 // screen as scrolling region, and the normal screen back (or, without an
 // alternate screen, the cursor on a fresh line at the bottom). Back on the
 // normal screen the cursor goes to the start of its line: keys typed before
 // the program took the terminal were echoed there, and what comes next
 // writes over them.
 void TerminalModes::prepare(const TerminalDescription& d, int rows) {
-    give_back_bytes_ = d.sgr0 + d.cnorm + d.rmkx + expand(d.csr, 0, rows - 1);
+    give_back_bytes_ =
+        (mouse_ ? expand(d.mouse_mode, 0) : std::string()) + d.sgr0 + d.cnorm + d.rmkx + expand(d.csr, 0, rows - 1);
     if (!d.rmcup.empty()) {
         give_back_bytes_ += d.rmcup + (d.cr.empty() ? std::string("\r") : d.cr);
     } else {
@@ -73,7 +74,7 @@ void TerminalModes::take(const TerminalDescription& d, int rows) {
     prepare(d, rows);
     const termios raw = raw_settings(saved_);
     tcsetattr(fd_, TCSADRAIN, &raw);
-    write_all(fd_, d.smcup + d.smkx);
+    write_all(fd_, d.smcup + d.smkx + (mouse_ ? expand(d.mouse_mode, 1) : std::string()));
 }
 
 bool TerminalModes::take_again(const TerminalDescription& d, int rows) {

@@ -1,7 +1,8 @@
 // The terminal's modes: its line settings as the program found them, the
-// raw settings it reads keys in, the alternate screen and the keypad's
-// application mode, taken at start and after a stop, and given back at the
-// end (or by a signal handler, from the bytes kept ready).
+// raw settings it reads keys in, the alternate screen, the keypad's
+// application mode and, when asked for, the mouse's reports, taken at
+// start and after a stop, and given back at the end (or by a signal
+// handler, from the bytes kept ready).
 #pragma once
 
 #include <string>
@@ -16,6 +17,9 @@ class TerminalModes {
     // false when there is none.
     bool open();
     int fd() const { return fd_; }
+    // The mouse's reports are taken with the other modes from now on (for a
+    // description that has a mouse mode).
+    void report_mouse(bool on) { mouse_ = on; }
     // Raw line settings, the alternate screen and the keypad's application
     // mode; the bytes that give them back are kept ready for the signal
     // handlers, for a terminal of `rows` rows.
@@ -33,6 +37,7 @@ class TerminalModes {
 
   private:
     int fd_ = -1;
+    bool mouse_ = false;
     termios saved_{};
     std::string give_back_bytes_;
 };

@@ -82,16 +82,18 @@ with Suite() as suite:
             if problems:
                 raise Failure("; ".join(problems))
 
-    with suite.case("the usage: synopsis, options, keys, settings file, manual, in 80 columns"):
+    with suite.case("the usage: synopsis, options, keys, settings file, manual, in 80 columns and 24 lines"):
         text = usage.decode()
         missing = [fact for fact in ("--help", "-h,", "--version", "  --  ", "FILE -", "F1", "F5", "Esc",
                                      "pelset.up", "/pelset.up", "NO_COLOR", "man pel", "-c, --codepage N",
-                                     "PEL_CODEPAGE", "PEL_OPTIONS", "--palette P",
+                                     "PEL_CODEPAGE", "PEL_OPTIONS", "--palette P", "--mouse",
                                      "Code pages: 437 737 775 850 852 855 857 860 861 862 863 865 866 869")
                    if fact not in text]
         widest = max(len(line) for line in text.splitlines())
-        if missing or widest > 80:
-            raise Failure(f"the usage lacks {missing}, its widest line has {widest} columns:\n{text}")
+        # With the shell's prompt after it, it still fits a 25-row terminal.
+        if missing or widest > 80 or len(text.splitlines()) > 24:
+            raise Failure(f"the usage lacks {missing}, its widest line has {widest} columns, it has"
+                          f" {len(text.splitlines())} lines:\n{text}")
 
     with suite.case("a usage or a version that cannot be written (a full disk, a closed pipe): status 1, one line"):
         for args in (["--help"], ["--version"]):

@@ -123,12 +123,9 @@ TEST(PointerKeys, TheHelpPanelsKeyNames) {
 }
 
 TEST(PointerKeys, AScrollIsUpOrDownOnceALine) {
-    fresh_session();
-    type_scroll_keys(3);
-    type_scroll_keys(-2);
-    type_scroll_keys(0);
-    EXPECT_EQ(std::vector<uint16_t>(pc.type_ahead.begin(), pc.type_ahead.end()),
-              (std::vector<uint16_t>{pc_key::down, pc_key::down, pc_key::down, pc_key::up, pc_key::up}));
+    EXPECT_EQ(scroll_keys(3), (std::vector<uint16_t>{pc_key::down, pc_key::down, pc_key::down}));
+    EXPECT_EQ(scroll_keys(-2), (std::vector<uint16_t>{pc_key::up, pc_key::up}));
+    EXPECT_EQ(scroll_keys(0), std::vector<uint16_t>{});
     EXPECT_EQ(wheel_lines(false), 3);
     EXPECT_EQ(wheel_lines(true), 1);
 }
