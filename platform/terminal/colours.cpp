@@ -113,8 +113,8 @@ PairColours pair_colours(int pair, ColourDepth depth) {
 
 ColourOutput colour_output(const TerminalDescription& description, bool wanted, std::optional<Palette> palette,
                            std::string_view colorterm) {
-    ColourOutput output{ColourDepth::none, description.sgr0,  description.bold,
-                        description.rev,   description.setaf, description.setab};
+    ColourOutput output{ColourDepth::none, description.sgr0,  description.bold, description.rev,
+                        description.setaf, description.setab, std::nullopt};
     const bool has_colours = !description.setaf.empty() && !description.setab.empty();
     if (wanted) {
         output.depth = colour_depth(has_colours, description.colours, description.pairs);
