@@ -8,7 +8,9 @@
 // screen cell for cell, with its colours, bold and reverse video (of a
 // blank cell only its background counts), the cursor where it is wanted
 // when it is shown, and the terminal's own colours beside a screen smaller
-// than the terminal. Any difference aborts, and libFuzzer keeps the input.
+// than the terminal; the VGA's colours, as direct colour or as the nearest
+// of the 256, where they are sent. Any difference aborts, and libFuzzer
+// keeps the input.
 //
 // tools/fuzz runs it for a bounded number of inputs. A longer run by hand:
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPEL_FUZZ=ON
@@ -21,11 +23,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <vterm.h>
 
+#include "platform/pc/vga_palette.h"
 #include "platform/terminal/colours.h"
+#include "platform/terminal/palette.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal_description.h"
 
@@ -37,6 +43,8 @@ struct Terminal {
     const char* name;
     TerminalDescription description;
     bool colours;
+    std::optional<Palette> palette; // the one asked for
+    std::string_view colorterm;     // COLORTERM
 };
 std::vector<Terminal> terminals;
 
@@ -73,13 +81,30 @@ void check(bool condition, const char* what, int row = -1, int column = -1) {
     }
 }
 
-// How the emulator shows a colour: an ANSI index, or -1 for its default.
+// A direct colour as one number, apart from every index.
+constexpr int direct_colour = 1 << 24;
+int direct(int red, int green, int blue) { return direct_colour | red << 16 | green << 8 | blue; }
+
+// How the emulator shows a colour: an index, a direct colour, or -1 for
+// its default.
 int index_of(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
         return -1;
     }
-    check(VTERM_COLOR_IS_INDEXED(&colour), "a colour the writer never sets");
+    if (VTERM_COLOR_IS_RGB(&colour)) {
+        return direct(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
+    }
     return colour.indexed.idx;
+}
+
+// The same for a colour of a pen: an ANSI index as it is, a PC colour of
+// the VGA's as the writer is to send it.
+int shown_as(int colour, const ColourOutput& colours) {
+    if (colour < 0 || !colours.vga) {
+        return colour;
+    }
+    const Rgb rgb = vga_palette[static_cast<size_t>(colour)];
+    return *colours.vga == VgaForm::direct ? direct(rgb.red, rgb.green, rgb.blue) : nearest_256_colour(rgb);
 }
 
 bool cursor_visible = true;
@@ -111,10 +136,12 @@ void compare(VTermScreen* screen, VTermState* state, const std::vector<Cell>& ce
             const Pen pen = pen_of(wanted.attribute, colours);
             const bool blank = wanted.glyph == U' ' || cell_look(wanted.attribute, colours.depth).blank;
             check(glyph == (blank ? U' ' : char32_t(wanted.glyph)), "a glyph", row, column);
-            check(shown_background == (pen.reverse ? pen.foreground : pen.background), "a background", row, column);
+            const int foreground = shown_as(pen.foreground, colours);
+            const int background = shown_as(pen.background, colours);
+            check(shown_background == (pen.reverse ? foreground : background), "a background", row, column);
             if (!blank) {
-                check((shown.attrs.reverse ? bg : fg) == (pen.reverse ? pen.background : pen.foreground),
-                      "a foreground", row, column);
+                check((shown.attrs.reverse ? bg : fg) == (pen.reverse ? background : foreground), "a foreground", row,
+                      column);
                 check(shown.attrs.bold == pen.bold, "bold", row, column);
             }
         }
@@ -147,8 +174,9 @@ void scroll_cells(std::vector<Cell>& cells, int columns, int top, int bottom, in
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The type, then what is taken away from it, if anything.
-    const auto add = [](const char* name, bool colours, auto change) {
-        Terminal terminal{name, {}, colours};
+    const auto add = [](const char* name, bool colours, auto change, std::optional<Palette> palette = std::nullopt,
+                        std::string_view colorterm = {}) {
+        Terminal terminal{name, {}, colours, palette, colorterm};
         const std::string type = std::string(name).substr(0, std::string(name).find(' '));
         check(read_terminal_description(type.c_str(), -1, terminal.description), "a terminal type terminfo lacks");
         change(terminal.description);
@@ -161,6 +189,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     add("linux", true, as_it_is);
     add("vt100", true, as_it_is);
     add("xterm-256color without colours", false, as_it_is); // NO_COLOR
+    add("xterm-256color in direct colour", true, as_it_is, Palette::vga, "truecolor");
+    add("xterm-256color in the VGA's nearest of the 256", true, as_it_is, Palette::vga);
     add("xterm-256color without csr", true, [](TerminalDescription& d) { d.csr.clear(); });
     add("xterm-256color without csr, il, dl, hpa, vpa, indn", true, [](TerminalDescription& d) {
         d.csr.clear();
@@ -183,7 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool smaller = choose.below(4) == 0;
     const int rows = smaller ? 1 + choose.below(terminal_rows) : terminal_rows;
     const int columns = smaller ? 1 + choose.below(terminal_columns) : terminal_columns;
-    const ColourOutput colours = colour_output(terminal.description, terminal.colours);
+    const ColourOutput colours =
+        colour_output(terminal.description, terminal.colours, terminal.palette, terminal.colorterm);
     terminal_tried = terminal.name;
     // A few attributes most of the time, so that runs of one look are common.
     std::array<uint8_t, 4> usual{};
