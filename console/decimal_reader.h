@@ -11,20 +11,26 @@ inline bool is_decimal_blank(int c) {
 }
 inline bool is_decimal_digit(int c) { return c >= '0' && c <= '9'; }
 
+// What comes before a number's digits: blanks, then an optional sign. True
+// when a digit follows; the blanks and the sign are consumed either way.
+template <typename Source> bool read_decimal_lead(Source& in, bool& negative) {
+    while (is_decimal_blank(in.peek())) {
+        in.take();
+    }
+    if (in.peek() == '+' || in.peek() == '-') {
+        negative = in.peek() == '-';
+        in.take();
+    }
+    return is_decimal_digit(in.peek());
+}
+
 // Blanks, an optional sign, then digits, kept in 16 bits as a 16-bit
 // program's arithmetic keeps them (a larger number wraps). False, with
 // `value` left as it was, when no digit follows; the blanks and the sign
 // are consumed all the same.
 template <typename Source> bool read_decimal(Source& in, int16_t& value) {
-    while (is_decimal_blank(in.peek())) {
-        in.take();
-    }
     bool negative = false;
-    if (in.peek() == '+' || in.peek() == '-') {
-        negative = in.peek() == '-';
-        in.take();
-    }
-    if (!is_decimal_digit(in.peek())) {
+    if (!read_decimal_lead(in, negative)) {
         return false;
     }
     uint16_t number = 0;
@@ -40,15 +46,8 @@ template <typename Source> bool read_decimal(Source& in, int16_t& value) {
 // digits, above every number of `most`. False, with `value` left as it
 // was, when no digit follows.
 template <typename Source> bool read_long_decimal(Source& in, int64_t& value, int most) {
-    while (is_decimal_blank(in.peek())) {
-        in.take();
-    }
     bool negative = false;
-    if (in.peek() == '+' || in.peek() == '-') {
-        negative = in.peek() == '-';
-        in.take();
-    }
-    if (!is_decimal_digit(in.peek())) {
+    if (!read_decimal_lead(in, negative)) {
         return false;
     }
     int64_t limit = 1;
