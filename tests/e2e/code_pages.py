@@ -12,9 +12,8 @@ import os
 import subprocess
 
 from harness import Failure, PtyRun, Suite
-from harness.checks import wait_until
+from harness.checks import bright_text, expect_rows, wait_until
 
-BRIGHT_WHITE_ON_BLACK = 0x0F
 
 RUSSIAN = ["╔════════════════════════╗",
            "║ Привет, мир!           ║",
@@ -32,17 +31,6 @@ WESTERN[24] = "Zeile 25: Smørrebrød für alle"
 
 def write(folder, name, lines, code_page):
     (folder / name).write_bytes("".join(f"{line}\n" for line in lines).encode(f"cp{code_page}"))
-
-
-def bright_text(screen, row):
-    return "".join(screen.text(row)[c] for c in range(screen.columns)
-                   if screen.attribute(row, c) == BRIGHT_WHITE_ON_BLACK)
-
-
-def expect_rows(screen, rows):
-    for row, text in rows.items():
-        if screen.text(row).rstrip() != text:
-            raise Failure(f"row {row} shows {screen.text(row).rstrip()!r}, want {text!r}")
 
 
 def run(pel, args, cwd, env=None):

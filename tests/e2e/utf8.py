@@ -8,8 +8,7 @@ manual page from standard input shows its bold and underlined words as
 plain ones."""
 
 from harness import Failure, Suite
-
-BRIGHT_WHITE_ON_BLACK = 0x0F
+from harness.checks import bright_text, expect_rows
 
 FRENCH = ["┌──────────────────────┐",
           "│ Résumé, “déjà vu”    │",
@@ -24,17 +23,6 @@ RUSSIAN[30] = "Строка 31: здесь искомое слово"
 def shown(line):
     """The line as code page 437 shows it under -u."""
     return line.replace("“", '"').replace("”", '"').replace("’", "'")
-
-
-def bright_text(screen, row):
-    return "".join(screen.text(row)[c] for c in range(screen.columns)
-                   if screen.attribute(row, c) == BRIGHT_WHITE_ON_BLACK)
-
-
-def expect_rows(screen, rows):
-    for row, text in rows.items():
-        if screen.text(row).rstrip() != text:
-            raise Failure(f"row {row} shows {screen.text(row).rstrip()!r}, want {text!r}")
 
 
 with Suite() as suite:
