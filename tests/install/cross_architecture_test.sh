@@ -3,7 +3,7 @@
 # build machine's: pel configured for aarch64 makes an arm64 package. The
 # build is only configured, with clang's own cross target; the terminal
 # library is the build machine's, as configuring needs no more of it.
-source "$(dirname "$0")/support.sh"
+source "$(dirname "$0")/../support/script_support.sh"
 
 declare -A debian_names=([aarch64-linux-gnu]=arm64 [arm-linux-gnueabihf]=armhf [x86_64-linux-gnu]=amd64)
 for target in "${!debian_names[@]}"; do

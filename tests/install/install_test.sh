@@ -5,7 +5,7 @@
 # default build is position-independent and linked against the shared C and
 # terminal libraries, with the hardening Debian builds with.
 # Usage: install_test.sh BUILD-FOLDER
-source "$(dirname "$0")/support.sh"
+source "$(dirname "$0")/../support/script_support.sh"
 build=$(realpath "$1")
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null

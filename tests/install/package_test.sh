@@ -7,7 +7,7 @@
 # of it (no error, no warning), and dpkg installing and removing it in a
 # root folder and database of its own.
 # Usage: package_test.sh BUILD-FOLDER
-source "$(dirname "$0")/support.sh"
+source "$(dirname "$0")/../support/script_support.sh"
 build=$(realpath "$1")
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)

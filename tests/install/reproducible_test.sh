@@ -3,7 +3,7 @@
 # reach: two builds of the same source, from folders of different names
 # into build folders of different names, give the same binary, and with
 # SOURCE_DATE_EPOCH set the same package.
-source "$(dirname "$0")/support.sh"
+source "$(dirname "$0")/../support/script_support.sh"
 
 copy=$work/elsewhere/another-copy
 mkdir -p "$copy"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # -DPEL_STATIC=ON gives one pel that needs no shared library at all, for
 # copying to a machine without them, and a package that depends on none.
-source "$(dirname "$0")/support.sh"
+source "$(dirname "$0")/../support/script_support.sh"
 
 cmake -S "$source_folder" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF -DPEL_STATIC=ON >"$work/log" 2>&1 &&
     ninja -C "$work/build" -j 4 pel >>"$work/log" 2>&1 || { cat "$work/log"; exit 1; }

@@ -3,14 +3,7 @@
 # folders, and one from a folder the table does not know; it passes
 # includes down the table and within a folder, and the tree as it is.
 set -euo pipefail
-source_folder=$(realpath "$(dirname "$0")/../..")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_support.sh"
 
 (cd "$source_folder" && tools/check-includes) || fail "the tree itself breaks the table"
 

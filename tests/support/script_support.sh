@@ -1,4 +1,4 @@
-# What the install tests share, sourced by each: the source folder, a
+# What the shell-script tests share, sourced by each: the source folder, a
 # scratch folder that goes when the test ends, and failures that are
 # counted, so that one test reports every fault it finds.
 set -euo pipefail
