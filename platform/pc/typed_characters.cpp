@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/pc/code_page_cells.h"
 #include "platform/pc/keystrokes.h"
 
 namespace {
@@ -47,5 +48,14 @@ std::optional<uint16_t> pc_key_for_character(char32_t character, const CodePage&
     if (const auto byte = code_page_byte(code_page, character)) {
         return keystroke(0, *byte);
     }
-    return std::nullopt;
+    // Typed as a UTF-8 document shows it, so that what is typed finds what
+    // is seen: the nearest character the code page has, else nothing.
+    const uint8_t nearest = code_page_cell(code_page, character);
+    if (nearest == no_cell || nearest == unknown_cell) {
+        return std::nullopt;
+    }
+    if (nearest < 0x7F) {
+        return keystroke(printable_scan_codes[nearest - ' '], nearest);
+    }
+    return keystroke(0, nearest);
 }

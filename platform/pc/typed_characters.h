@@ -10,6 +10,7 @@
 
 // A typed character: ASCII with its US keyboard scan code (control
 // characters as Ctrl and their letter), any other character as its byte in
-// the code page with scan code 0. Nothing for a character the code page
-// lacks.
+// the code page with scan code 0. A character the code page lacks is
+// typed as the nearest it has, as a UTF-8 document shows it (ő as o);
+// nothing for one without a nearest.
 std::optional<uint16_t> pc_key_for_character(char32_t character, const CodePage& code_page);

@@ -52,8 +52,8 @@ with Suite() as suite:
         if not pane.text(0).startswith("RUSSIAN.TXT CP866 "):
             raise Failure(f"the title row is {pane.text(0)!r}")
     with suite.case("CP866: a search typed in Cyrillic finds its line and paints it"):
-        # é is not in code page 866: the prompt does not take it.
-        russian.press("F2", "=иск", "=é", "=омое", "Enter")
+        # 漢 is not in code page 866, nor anything near it: the prompt does not take it.
+        russian.press("F2", "=иск", "=漢", "=омое", "Enter")
         russian.expect("F2 искомое")
         pane = russian.pane.capture()
         expect_rows(pane, {2: RUSSIAN[29]})

@@ -1,6 +1,6 @@
 // Typed characters as PC keystrokes: the US keyboard's scan codes, the
 // control characters as Ctrl and their letter, and beyond ASCII the byte of
-// the code page in force.
+// the code page in force, or the nearest character it has.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -33,8 +33,20 @@ TEST(TypedCharacters, TheirByteInTheCodePage) {
         std::optional<uint16_t> key;
     };
     const std::vector<Case> cases = {
-        {866, U'Д', 0x0084}, {437, U'Д', std::nullopt}, {850, U'Ø', 0x009D}, {437, U'Ø', std::nullopt},
-        {866, U'a', 0x1E61}, {866, '\r', 0x1C0D},       {866, 0x1B, 0x011B}, {866, U'é', std::nullopt},
+        {866, U'Д', 0x0084},
+        {437, U'Д', std::nullopt},
+        {850, U'Ø', 0x009D},
+        {437, U'Ø', std::nullopt},
+        {866, U'a', 0x1E61},
+        {866, '\r', 0x1C0D},
+        {866, 0x1B, 0x011B},
+        // Lacking it, the nearest the code page has, as a UTF-8 document shows it.
+        {866, U'é', 0x1265},
+        {437, U'ő', 0x186F},
+        {850, U'\u201C', 0x2822},
+        {437, U'\uFB01', 0x2166},
+        {866, U'\u4E00', std::nullopt},
+        {437, U'\u200B', std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pc_key_for_character(c.character, *find_code_page(c.code_page)), c.key)
