@@ -87,7 +87,6 @@ std::string TerminalPresenter::start(bool colours, std::optional<Palette> palett
     const ScreenSize pc_size = pc_screen_size();
     pc_reset(3, pc_size.columns, static_cast<uint8_t>(std::clamp(pc_size.rows - 1, 0, 255)));
     pc.stdin_is_console = isatty(0) != 0;
-    pc.keeps_log = false;
     news_ = watch_terminal_signals();
     started_ = true;
     std::atexit([] { terminal.finish(); }); // an exit that skips the finish still gives the terminal back
