@@ -10,12 +10,15 @@
 #include "control/frame.h"
 #include "document/document.h"
 #include "document/loader.h"
+#include "platform/pc/presenter.h"
 #include "popups/popups.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
 
+// The text rows are what Up and Down scroll.
 int16_t lay_out_screen() {
     place_title_fields();
+    presenter().rows_scrolled_most(2, screen.last_row - 2);
     return std::max<int16_t>(1, static_cast<int16_t>(screen.last_row - 3));
 }
 

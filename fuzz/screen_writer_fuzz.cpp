@@ -233,6 +233,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VTermState* state = vterm_obtain_state(vt);
 
     ScreenWriter writer(terminal.description, colours);
+    // Sometimes the rows to scroll most are told first, or rows that do
+    // not fit.
+    if (choose.below(2) == 0) {
+        const int top = choose.below(terminal_rows + 1);
+        writer.prefer_region(top, top + choose.below(terminal_rows + 1));
+    }
     writer.forget(terminal_rows, terminal_columns);
     std::vector<Cell> cells(static_cast<size_t>(rows) * static_cast<size_t>(columns));
     for (int update = 0; update < 8 && (update == 0 || !choose.done()); ++update) {

@@ -27,6 +27,10 @@ class Presenter {
     // The video BIOS moved the rows of a window by `lines` (up when
     // positive); a presenter may use this to scroll instead of repainting.
     virtual void window_scrolled(int top, int left, int bottom, int right, int lines) = 0;
+    // The rows, as wide as the screen, that the program scrolls most: a
+    // presenter may make ready for their scrolls before the first. Nothing
+    // by default.
+    virtual void rows_scrolled_most(int /*top*/, int /*bottom*/) {}
 };
 
 // The presenter the machine reports to. There is no default: the machine

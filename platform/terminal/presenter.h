@@ -38,6 +38,7 @@ class TerminalPresenter : public Presenter {
     void first_page_complete() override;
     int read_redirected_input(uint8_t* buffer, int capacity) override;
     void window_scrolled(int top, int left, int bottom, int right, int lines) override;
+    void rows_scrolled_most(int top, int bottom) override;
 
   private:
     void present();

@@ -72,18 +72,32 @@ void ScreenWriter::forget(int rows, int columns) {
     cursor_shown_.reset();
 }
 
+void ScreenWriter::prefer_region(int top, int bottom) {
+    preferred_top_ = top;
+    preferred_bottom_ = bottom;
+}
+
 std::string ScreenWriter::take_bytes() { return std::exchange(bytes_, std::string()); }
 
-// The terminal's own colours, the region the whole screen, nothing on it.
+// The terminal's own colours, the region the rows preferred (or the whole
+// screen), nothing on it.
 void ScreenWriter::clear_screen() {
     cleared_ = false;
     set_pen(Pen{});
-    // Without a way to set one, the region is always the whole screen.
-    if (!terminal_.csr.empty()) {
-        bytes_ += expand(terminal_.csr, 0, terminal_rows_ - 1);
-    }
     region_top_ = 0;
     region_bottom_ = terminal_rows_ - 1;
+    // Without a way to set one, the region is always the whole screen; a
+    // region scrolls only where the terminal scrolls within one.
+    if (!terminal_.csr.empty()) {
+        const bool scrolls_in_region =
+            (!terminal_.ind.empty() || !terminal_.indn.empty()) && (!terminal_.ri.empty() || !terminal_.rin.empty());
+        if (scrolls_in_region && preferred_top_ >= 0 && preferred_top_ < preferred_bottom_ &&
+            preferred_bottom_ < terminal_rows_) {
+            region_top_ = preferred_top_;
+            region_bottom_ = preferred_bottom_;
+        }
+        bytes_ += expand(terminal_.csr, region_top_, region_bottom_);
+    }
     cursor_row_ = cursor_column_ = unknown;
     if (!terminal_.clear.empty()) {
         bytes_ += terminal_.clear;

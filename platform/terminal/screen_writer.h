@@ -48,6 +48,10 @@ class ScreenWriter {
     // not known. Where the terminal cannot scroll them the rows are sent
     // again as any other changed rows.
     void scroll(int top, int bottom, int by);
+    // The rows most scrolls will be of: the region is set to them when the
+    // terminal is cleared, so that their first scroll costs no more than
+    // the next.
+    void prefer_region(int top, int bottom);
     // The terminal to show `cells` (`rows` x `columns`, row by row, at its
     // top left; no larger than the terminal) and the cursor as wanted.
     void update(const std::vector<Cell>& cells, int rows, int columns, CursorWanted cursor);
@@ -89,6 +93,8 @@ class ScreenWriter {
     int cursor_column_ = unknown; // also while a wrap is pending after the last column
     int region_top_ = unknown;
     int region_bottom_ = unknown;
+    int preferred_top_ = unknown;
+    int preferred_bottom_ = unknown;
     std::optional<Pen> pen_;
     std::optional<bool> cursor_shown_;
     std::string bytes_;

@@ -144,6 +144,12 @@ void TerminalPresenter::window_scrolled(int top, int left, int bottom, int right
     scrolls_.add(*writer_, screen_columns(), top, left, bottom, right, lines);
 }
 
+void TerminalPresenter::rows_scrolled_most(int top, int bottom) {
+    if (writer_) {
+        writer_->prefer_region(top, bottom);
+    }
+}
+
 // The terminal's input has ended: it hung up.
 void TerminalPresenter::take_keys(bool wait) {
     typed_.clear();

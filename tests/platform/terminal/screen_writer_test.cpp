@@ -77,6 +77,21 @@ TEST_F(ScreenWriterTest, OneDownIsTheTerminalsOwnScroll) {
     }
 }
 
+// With the text rows preferred, the region is theirs from the first screen
+// on, and the first Down costs no more than the next.
+TEST_F(ScreenWriterTest, APreferredRegionIsSetWithTheFirstScreen) {
+    writer.prefer_region(2, 22);
+    fill_text(1);
+    EXPECT_NE(update().find("\x1b[3;23r"), std::string::npos);
+    page = Page{};
+    fill_text(2);
+    writer.scroll(2, 22, 1);
+    const std::string bytes = update();
+    EXPECT_EQ(bytes.find("\x1b[3;23r"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\nline 22 of the document\x1b[K"), std::string::npos) << bytes;
+    EXPECT_LE(bytes.size(), std::string("line 22 of the document").size() + 12) << bytes;
+}
+
 // A change a few cells on from the last one written goes there by writing
 // the cells between again, or a short move: never a full address.
 TEST_F(ScreenWriterTest, ShortMovesOnARow) {
