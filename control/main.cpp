@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     if (command.request != Request::view) {
         return answer_command_line(command);
     }
-    if (const std::string problem = terminal_start(colours_wanted(), command.palette, command.mouse);
+    if (const std::string problem =
+            terminal_start({widest_screen, last_row_limit + 1}, colours_wanted(), command.palette, command.mouse);
         !problem.empty()) {
         std::fprintf(stderr, "pel: %s\n", problem.c_str());
         return 1;

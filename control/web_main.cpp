@@ -30,6 +30,10 @@ int pel_web_run(int columns, int rows, int code_page, int utf8, int large, const
     return status;
 }
 
+int pel_web_widest_screen() { return widest_screen; }
+
+int pel_web_tallest_screen() { return last_row_limit + 1; }
+
 const char* pel_web_code_pages() {
     static const std::string list = [] {
         std::string lines;

@@ -19,6 +19,11 @@ extern "C" {
 // shown. Returns the viewer's exit status.
 int pel_web_run(int columns, int rows, int code_page, int utf8, int large, const char* name);
 
+// The largest screen the viewer is made for, in columns and rows: the page
+// offers none larger.
+int pel_web_widest_screen();
+int pel_web_tallest_screen();
+
 // The code pages the viewer knows, one a line: the number, a blank, and
 // what the code page was made for.
 const char* pel_web_code_pages();

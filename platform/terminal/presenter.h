@@ -4,9 +4,9 @@
 // with its shadow of the screen, the machine's scrolls not yet sent, the
 // machine's screen as cells, and the keyboard.
 //
-// The PC's text screen is the largest that fits the terminal, up to 132
-// columns and 50 rows, at the terminal's top left; the rest of a larger
-// terminal stays blank.
+// The PC's text screen is the largest that fits the terminal, up to the
+// largest the program asks for, at the terminal's top left; the rest of a
+// larger terminal stays blank.
 #pragma once
 
 #include <chrono>
@@ -30,7 +30,7 @@ class TerminalPresenter : public Presenter {
     using Clock = std::chrono::steady_clock;
 
     // Empty, or why the terminal cannot be taken.
-    std::string start(bool colours, std::optional<Palette> palette, bool mouse);
+    std::string start(ScreenSize largest, bool colours, std::optional<Palette> palette, bool mouse);
     void finish();
 
     void wait_for_key(bool line_input) override;
@@ -59,6 +59,7 @@ class TerminalPresenter : public Presenter {
     std::vector<uint16_t> typed_; // the keystrokes of one read, reused
     int news_ = -1;               // readable when a signal brought news
     ScreenSize size_{0, 0};       // the terminal's
+    ScreenSize largest_{0, 0};    // the largest PC screen the program is made for
     int shown_rows_ = 0;          // the machine's screen as last presented
     int shown_columns_ = 0;
     bool size_changed_ = false; // the terminal changed size during this wait for a key

@@ -28,9 +28,6 @@ namespace {
 
 constexpr auto busy_present_interval = std::chrono::milliseconds(50);
 constexpr auto busy_look_interval = std::chrono::milliseconds(10);
-// The largest screen the viewer is made for.
-constexpr int widest_pc_screen = 132;
-constexpr int tallest_pc_screen = 50;
 
 // TERM as a message shows it: escaped, so that nothing in it reaches the
 // terminal as a control sequence, and a long value cut short.
@@ -56,7 +53,8 @@ TerminalPresenter terminal;
 
 } // namespace
 
-std::string TerminalPresenter::start(bool colours, std::optional<Palette> palette, bool mouse) {
+std::string TerminalPresenter::start(ScreenSize largest, bool colours, std::optional<Palette> palette, bool mouse) {
+    largest_ = largest;
     std::setlocale(LC_CTYPE, "");
     ignore_stop_signal();
     if (!modes_.open()) {
@@ -117,7 +115,7 @@ ScreenSize TerminalPresenter::terminal_size() const {
 }
 
 ScreenSize TerminalPresenter::pc_screen_size() const {
-    return {std::min(size_.columns, widest_pc_screen), std::min(size_.rows, tallest_pc_screen)};
+    return {std::min(size_.columns, largest_.columns), std::min(size_.rows, largest_.rows)};
 }
 
 // The machine's screen as it is now, after the scrolls it made, in one
@@ -253,8 +251,8 @@ int TerminalPresenter::read_redirected_input(uint8_t* buffer, int capacity) {
     }
 }
 
-std::string terminal_start(bool colours, std::optional<Palette> palette, bool mouse) {
-    return terminal.start(colours, palette, mouse);
+std::string terminal_start(ScreenSize largest, bool colours, std::optional<Palette> palette, bool mouse) {
+    return terminal.start(largest, colours, palette, mouse);
 }
 
 void terminal_finish() { terminal.finish(); }

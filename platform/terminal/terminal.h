@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/pc/pc.h"
 #include "platform/terminal/palette.h"
 
 // Takes the terminal (/dev/tty, whatever standard input and output are):
-// the largest screen that fits it, up to 132 x 50, becomes the PC's text
+// the largest screen that fits it, up to `largest`, becomes the PC's text
 // screen, and follows the terminal's size between two commands; the
 // terminal presenter is chosen. Without `colours` the screen shows as it
 // does on a terminal that has none; `palette` is the one asked for, else
@@ -18,7 +19,7 @@
 // given back. Gives an empty text then; otherwise one line that tells why
 // not (no terminal, a terminal type terminfo does not know, a terminal that
 // cannot place the cursor) and what to do.
-std::string terminal_start(bool colours, std::optional<Palette> palette, bool mouse);
+std::string terminal_start(ScreenSize largest, bool colours, std::optional<Palette> palette, bool mouse);
 
 // Gives the terminal back as it was. Text left on the PC's screen (a
 // message the program ended with) is written out on the terminal's normal

@@ -36,7 +36,6 @@
   const natural_font_size = 16; // CSS pixels, where the window has room
   const laid_out_width = 10;    // a cell as the grid is laid out, before it is scaled
   const margins = { roomy: 12, keyed: 4 };
-  const largest = { columns: 132, rows: 50 };
   const settings_name = "pelset.up";
   const modifier = { shift: 1, ctrl: 2, alt: 4 };
 
@@ -76,6 +75,7 @@
   // join. On a touch screen and where 80 columns do not fit, the keys to
   // tap show under the screen.
   function fitted_size() {
+    const largest = { columns: Module["_pel_web_widest_screen"](), rows: Module["_pel_web_tallest_screen"]() };
     const ratios = font_ratios();
     const laid_out = laid_out_cell(ratios);
     const scale = window.devicePixelRatio || 1;
