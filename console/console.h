@@ -73,6 +73,9 @@ constexpr int16_t new_screen_size = -1;
 // `read_key` gives it, or `new_screen_size` once the screen has taken the
 // display's new size, which the BIOS data area then tells.
 int16_t read_command_key();
+// Whether an Esc is among the keystrokes typed and not yet read; they stay
+// there.
+bool escape_typed();
 
 // Text output from the cursor on, in `attr`, cut at the right edge of the
 // row. `use_bios` chooses the path: 0 stores the cells straight into text

@@ -23,6 +23,11 @@ Loader loader;
 namespace {
 
 const LoadCalls* current_calls = nullptr; // while a document loads
+// An Esc typed while a stream or a large file is read ends the reading
+// there, as its end would, whether or not the stream keeps the reader
+// waiting: one that never stalls would otherwise never end. The Esc stays
+// typed, for the command loop to leave by.
+bool reads_end_on_escape = false;
 
 void report_first_page() {
     loader.first_page_shown = 1;
@@ -146,7 +151,7 @@ void prepare_reading(int handle) {
     start_line_count(loader.count);
     if (loader.length_known) {
         read_back_from_file(handle);
-        dos_end_reads_on_escape(handle);
+        reads_end_on_escape = true;
     } else {
         start_keeping_bytes();
     }
@@ -156,10 +161,11 @@ void prepare_reading(int handle) {
 // is read on while it is shorter than a byte-order mark and begins as one,
 // so that a pipe that gives a byte at a time has its mark found too.
 int read_chunk(int handle, uint8_t* buffer, int asked) {
-    int n = dos_read(handle, buffer, asked);
+    bool (*const stop)() = reads_end_on_escape ? escape_typed : nullptr;
+    int n = dos_read(handle, buffer, asked, stop);
     while (loader.bytes_read == 0 && n > 0 && static_cast<std::size_t>(n) < byte_order_mark.size() &&
            begins_byte_order_mark(buffer, static_cast<std::size_t>(n))) {
-        const int more = dos_read(handle, buffer + n, asked - n);
+        const int more = dos_read(handle, buffer + n, asked - n, stop);
         if (more <= 0) {
             break;
         }
@@ -185,6 +191,7 @@ void load_document(int handle, const LoadCalls& calls) {
     loader.file_length = loader.length_known ? static_cast<uint64_t>(size) : 0;
     loader.read_total = loader.file_length + 1;
     loader.bytes_taken = 0;
+    reads_end_on_escape = dos_reads_may_wait(handle);
     prepare_reading(handle);
     loader.decoder = Utf8Decoder{};
     if (screen.utf8) {

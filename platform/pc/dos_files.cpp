@@ -5,7 +5,6 @@
 // reads may wait (a pipe, a FIFO, a device).
 #include "platform/pc/dos_files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -15,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
 #include "platform/pc/registers.h"
@@ -25,20 +23,14 @@ namespace {
 constexpr int wait_slice_ms = 50;
 
 int waiting_handle = -1;
-int escape_handle = -1; // a file whose reads Esc ends all the same
-
-bool esc_typed() {
-    return std::any_of(pc.type_ahead.begin(), pc.type_ahead.end(),
-                       [](uint16_t key) { return high(key) == scan_code::escape; });
-}
 
 // A pipe or a device may keep the reader waiting for a long time, for ever
 // when no writer ever comes. Until bytes come, the presenter is told now and
 // then that the program is busy, so that the screen keeps showing the latest
-// progress and keys are taken. An Esc among those keys means the user wants
-// to leave: the wait gives up, and the input ends there as at its end (the
-// Esc stays typed, for the command loop). False then.
-bool wait_for_bytes(int handle) {
+// progress and keys are taken, and the reader is asked whether to give up
+// (`stop`, when given): the input then ends there as at its end. False
+// then.
+bool wait_for_bytes(int handle, bool (*stop)()) {
     pollfd watch{.fd = handle, .events = POLLIN, .revents = 0};
     for (;;) {
         const int ready = ::poll(&watch, 1, wait_slice_ms);
@@ -47,7 +39,7 @@ bool wait_for_bytes(int handle) {
         }
         if (ready == 0) {
             presenter().busy();
-            if (esc_typed()) {
+            if (stop != nullptr && stop()) {
                 return false;
             }
         }
@@ -103,19 +95,15 @@ int64_t dos_file_size(int handle) {
     return st.st_size;
 }
 
-// An Esc typed while a stream is read ends it whether or not the stream
-// keeps the reader waiting: one that never stalls would otherwise never
-// end.
-int dos_read(int handle, uint8_t* buffer, int count) {
+int dos_read(int handle, uint8_t* buffer, int count, bool (*stop)()) {
     presenter().busy();
-    if (handle == waiting_handle && (esc_typed() || !wait_for_bytes(handle))) {
-        return 0;
-    }
-    if (handle == escape_handle && esc_typed()) {
+    if ((stop != nullptr && stop()) || (handle == waiting_handle && !wait_for_bytes(handle, stop))) {
         return 0;
     }
     return dos_read_file(handle, buffer, count);
 }
+
+bool dos_reads_may_wait(int handle) { return handle == waiting_handle; }
 
 int dos_open_file(const char* name) {
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -155,8 +143,6 @@ std::size_t dos_read_at(int handle, uint64_t offset, uint8_t* buffer, std::size_
     return done;
 }
 
-void dos_end_reads_on_escape(int handle) { escape_handle = handle; }
-
 int dos_create_temporary_file() {
     const char* folder = std::getenv("TMPDIR");
     for (const char* place : {folder, "/tmp"}) {
@@ -189,9 +175,6 @@ bool dos_write(int handle, const uint8_t* buffer, std::size_t count) {
 void dos_close(int handle) {
     if (handle == waiting_handle) {
         waiting_handle = -1;
-    }
-    if (handle == escape_handle) {
-        escape_handle = -1;
     }
     ::close(handle);
 }

@@ -17,10 +17,13 @@ int dos_open_document(const char* name);
 int dos_open_standard_input();
 // The size in bytes, or `unknown_file_size` for a pipe or a device.
 int64_t dos_file_size(int handle);
-// Up to `count` bytes; 0 at the end of the file and after a read error. A
-// read of a pipe or device that has to wait for its bytes also gives 0 as
-// soon as the user types Esc.
-int dos_read(int handle, uint8_t* buffer, int count);
+// Up to `count` bytes; 0 at the end of the file and after a read error.
+// The presenter is told first that the program is busy. With `stop`, the
+// read also gives 0 when `stop()` is true once the presenter has been told,
+// or, for a pipe or a device, at any time while it waits for its bytes.
+int dos_read(int handle, uint8_t* buffer, int count, bool (*stop)());
+// Whether reads of the handle may wait (a pipe, a FIFO, a device).
+bool dos_reads_may_wait(int handle);
 // A handle on a regular file that can be read (the settings), or -1: a
 // directory, a FIFO or a device does not open, and opening never waits.
 int dos_open_file(const char* name);
@@ -31,9 +34,6 @@ int dos_read_file(int handle, uint8_t* buffer, int count);
 // Up to `count` bytes from `offset` of a file, without moving its
 // position; fewer only at its end or after a read error.
 std::size_t dos_read_at(int handle, uint64_t offset, uint8_t* buffer, std::size_t count);
-// Reads of the document's `handle` give 0 as soon as the user types Esc,
-// as those of a stream do, even for a file whose reads never wait.
-void dos_end_reads_on_escape(int handle);
 // A new, empty file that no name leads to, for reading and writing, in the
 // folder TMPDIR names, else /tmp; -1 when none can be made. Closing it
 // gives its space back.
