@@ -29,6 +29,7 @@
 #include <vector>
 #include <vterm.h>
 
+#include "platform/pc/escaped_text.h"
 #include "platform/pc/vga_palette.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/palette.h"
@@ -70,13 +71,8 @@ std::string update_bytes;
 
 void check(bool condition, const char* what, int row = -1, int column = -1) {
     if (!condition) {
-        std::fprintf(stderr, "screen writer fuzz: %s (row %d, column %d) on %s after the bytes\n  ", what, row, column,
-                     terminal_tried);
-        for (const char c : update_bytes) {
-            const auto byte = static_cast<unsigned char>(c);
-            std::fprintf(stderr, byte >= 0x20 && byte < 0x7F ? "%c" : "\\x%02X", byte);
-        }
-        std::fprintf(stderr, "\n");
+        std::fprintf(stderr, "screen writer fuzz: %s (row %d, column %d) on %s after the bytes\n  %s\n", what, row,
+                     column, terminal_tried, escaped_text(update_bytes).c_str());
         std::abort();
     }
 }
