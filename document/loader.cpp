@@ -95,20 +95,24 @@ uint64_t bytes_of_document(int delivered, bool& holds_last_byte) {
 
 // The bytes of a chunk that belong to the document, to the assembly or the
 // count. A byte-order mark at the start is dropped, and the document is
-// then decoded as UTF-8; a large document's first line starts before it all
-// the same, as the mark takes no cell.
+// then decoded as UTF-8. A large document's count is given the mark all the
+// same, which decodes to no cell: its lines are built again from their
+// bytes, and its first one must start where they do.
 void examine_chunk(const uint8_t* bytes, int delivered) {
     bool holds_last_byte = false;
     uint64_t count = bytes_of_document(delivered, holds_last_byte);
     if (loader.bytes_taken == 0 && count >= byte_order_mark.size() &&
         begins_byte_order_mark(bytes, static_cast<std::size_t>(count))) {
         start_decoding();
-        loader.bytes_taken = byte_order_mark.size();
-        bytes += byte_order_mark.size();
-        count -= byte_order_mark.size();
-        if (count == 0 && holds_last_byte) {
+        if (count == byte_order_mark.size() && holds_last_byte) {
+            loader.bytes_taken = byte_order_mark.size();
             loader.end_of_data = 1;
             return;
+        }
+        if (!loader.large) {
+            loader.bytes_taken = byte_order_mark.size();
+            bytes += byte_order_mark.size();
+            count -= byte_order_mark.size();
         }
     }
     LineAssembly& assembly = loader.count.assembly;

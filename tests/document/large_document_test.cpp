@@ -154,6 +154,17 @@ TEST(LargeDocument, DecodedHasTheLinesOfOneDecodingOfTheWhole) {
     }
 }
 
+TEST(LargeDocument, AMarkedFirstLineThatWrapsStartsAtTheMark) {
+    // The wrap notes its lines as starting where their source line does,
+    // which for the first line is before the mark, with or without -u.
+    const std::string bytes = "\xef\xbb\xbf" + std::string(300, '\xff') + "\nsecond\n";
+    for (const bool utf8 : {false, true}) {
+        open_large("marked.txt", bytes, utf8);
+        expect_same_lines(bytes, true);
+        EXPECT_EQ(std::string(document_line(0)), std::string(132, '\xff'));
+    }
+}
+
 TEST(LargeDocument, FindsTheLineASearchOfEveryLineFinds) {
     // A window of the search is 1 MiB: the needle stands across its end,
     // on the first and the last line, behind dropped bytes and across a
