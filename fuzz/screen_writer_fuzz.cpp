@@ -18,6 +18,7 @@
 //   mkdir -p writer-corpus
 //   build-fuzz/fuzz/pel_screen_writer_fuzz -timeout=10 -jobs=4 writer-corpus
 // A kept input is replayed with build-fuzz/fuzz/pel_screen_writer_fuzz FILE.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +50,15 @@ struct Terminal {
 };
 std::vector<Terminal> terminals;
 
-// Glyphs of one cell each: blanks, ASCII, box drawing and shades, accents.
-constexpr std::array<char16_t, 8> glyphs = {u' ', u'a', u'Z', u'\u2550', u'\u2591', u'\u00e9', u'~', u'\u2500'};
+// Glyphs of one cell each: blanks, ASCII, box drawing and shades, accents,
+// shown by the cells' first bytes.
+constexpr std::array<char16_t, 8> some_glyphs = {u' ', u'a', u'Z', u'\u2550', u'\u2591', u'\u00e9', u'~', u'\u2500'};
+const Glyphs glyphs = [] {
+    Glyphs all{};
+    all.fill(u' ');
+    std::copy(some_glyphs.begin(), some_glyphs.end(), all.begin());
+    return all;
+}();
 
 // The input read as a stream of choices; past its end every choice is 0.
 class Choices {
@@ -130,8 +138,9 @@ void compare(VTermScreen* screen, VTermState* state, const std::vector<Cell>& ce
             const Cell& wanted =
                 cells[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)];
             const Pen pen = pen_of(wanted.attribute, colours);
-            const bool blank = wanted.glyph == U' ' || cell_look(wanted.attribute, colours.depth).blank;
-            check(glyph == (blank ? U' ' : char32_t(wanted.glyph)), "a glyph", row, column);
+            const char32_t wanted_glyph = glyphs[wanted.byte];
+            const bool blank = wanted_glyph == U' ' || cell_look(wanted.attribute, colours.depth).blank;
+            check(glyph == (blank ? U' ' : wanted_glyph), "a glyph", row, column);
             const int foreground = shown_as(pen.foreground, colours);
             const int background = shown_as(pen.background, colours);
             check(shown_background == (pen.reverse ? foreground : background), "a background", row, column);
@@ -256,11 +265,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const size_t at =
                 all ? static_cast<size_t>(changes - 1) : static_cast<size_t>(choose.below(rows * columns));
             const int kind = choose.below(8);
-            cells[at].glyph = glyphs[static_cast<size_t>(choose.below(static_cast<int>(glyphs.size())))];
+            cells[at].byte = static_cast<uint8_t>(choose.below(static_cast<int>(some_glyphs.size())));
             cells[at].attribute = kind == 0 ? static_cast<uint8_t>(choose.below(256)) : usual[kind % usual.size()];
         }
         CursorWanted cursor{choose.below(rows + 1), choose.below(columns + 1), choose.below(2) == 0};
-        writer.update(cells, rows, columns, cursor);
+        writer.update(reinterpret_cast<const uint8_t*>(cells.data()), glyphs, rows, columns, cursor);
         update_bytes = writer.take_bytes();
         vterm_input_write(vt, update_bytes.data(), update_bytes.size());
         compare(screen, state, cells, rows, columns, terminal_rows, terminal_columns, cursor, colours,

@@ -185,6 +185,8 @@ void bios_move_video_cells(int to, int from, int count) {
     }
 }
 
+const uint8_t* screen_bytes() { return screen_cell_bytes(0); }
+
 void copy_from_video(uint16_t segment, uint8_t* destination, int count) {
     const auto n = std::min<uint32_t>(static_cast<uint32_t>(std::max(count, 0)), screen_byte_count());
     std::memcpy(destination, &pc.memory[linear(segment, 0)], n);

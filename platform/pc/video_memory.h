@@ -32,6 +32,10 @@ void store_video_text(uint16_t segment, uint16_t offset, uint8_t attribute, cons
 // scroll moves a row with one copy. Cells past the screen are dropped.
 void bios_fill_video_cells(int first, int count, uint16_t cell);
 void bios_move_video_cells(int to, int from, int count);
+// The screen's cells where they lie in video memory, row by row, two bytes
+// a cell (the character, then its attribute): read in place, between two of
+// the program's steps, by a presenter that keeps no copy of them.
+const uint8_t* screen_bytes();
 // Whole-screen copies between video memory and a buffer, one block each;
 // the count is clamped to the screen.
 void copy_from_video(uint16_t segment, uint8_t* destination, int count);

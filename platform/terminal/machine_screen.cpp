@@ -5,9 +5,11 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/video_memory.h"
 
-void MachineScreen::follow_code_page() {
+const uint8_t* MachineScreen::cells() { return screen_bytes(); }
+
+const Glyphs& MachineScreen::glyphs() {
     if (shown_for_ == pc.code_page) {
-        return;
+        return shown_;
     }
     shown_for_ = pc.code_page;
     for (int byte = 0; byte < 256; ++byte) {
@@ -16,33 +18,22 @@ void MachineScreen::follow_code_page() {
         shown_[b] =
             (utf8_ && wcwidth(static_cast<wchar_t>(glyph)) == 1) ? glyph : char16_t(pc.code_page->ascii_stand_ins[b]);
     }
-}
-
-// Video memory is read in one copy: cell by cell, the geometry would be
-// worked out from the BIOS data anew for each of them.
-const std::vector<Cell>& MachineScreen::cells() {
-    follow_code_page();
-    const size_t count = static_cast<size_t>(screen_rows()) * static_cast<size_t>(screen_columns());
-    video_.resize(count * 2);
-    copy_from_video(screen_segment(), video_.data(), static_cast<int>(video_.size()));
-    cells_.resize(count);
-    for (size_t at = 0; at < count; ++at) {
-        cells_[at] = {shown_[video_[2 * at]], video_[2 * at + 1]};
-    }
-    return cells_;
+    return shown_;
 }
 
 std::string MachineScreen::leftover_text() {
-    const std::vector<Cell>& all = cells();
+    const Glyphs& shown = glyphs();
+    const uint8_t* all = cells();
     const auto columns = static_cast<size_t>(screen_columns());
+    const size_t count = static_cast<size_t>(screen_rows()) * columns;
     std::string text;
-    for (size_t first = 0; first < all.size(); first += columns) {
+    for (size_t first = 0; first < count; first += columns) {
         size_t length = columns;
-        while (length > 0 && all[first + length - 1].glyph == U' ') {
+        while (length > 0 && shown[all[2 * (first + length - 1)]] == u' ') {
             --length;
         }
         for (size_t column = 0; column < length; ++column) {
-            append_glyph(text, all[first + column].glyph);
+            append_glyph(text, shown[all[2 * (first + column)]]);
         }
         if (length > 0) {
             text += "\r\n";

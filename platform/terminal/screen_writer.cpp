@@ -11,8 +11,6 @@
 
 namespace {
 
-// A shadow cell whose content the terminal may show anything for.
-constexpr Cell unknown_cell{0xFFFF, 0}; // a noncharacter: no glyph
 // Rewriting more cells than this to move right is never the shortest way.
 constexpr int longest_rewrite = 12;
 
@@ -32,7 +30,10 @@ void keep_shorter(std::string& best, bool& found, std::string candidate, bool po
     }
 }
 
-bool blank_glyph(char16_t glyph) { return glyph == u' '; }
+Cell cell_at(const uint8_t* cells, int index) {
+    const auto at = 2 * static_cast<size_t>(index);
+    return {cells[at], cells[at + 1]};
+}
 
 } // namespace
 
@@ -65,6 +66,7 @@ void ScreenWriter::forget(int rows, int columns) {
     terminal_columns_ = columns;
     cleared_ = true;
     shadow_.clear();
+    unknown_.clear();
     rows_ = columns_ = 0;
     cursor_row_ = cursor_column_ = unknown;
     region_top_ = region_bottom_ = unknown;
@@ -105,25 +107,61 @@ void ScreenWriter::clear_screen() {
     }
 }
 
-void ScreenWriter::update(const std::vector<Cell>& cells, int rows, int columns, CursorWanted cursor) {
+// Every cell is sent again, where it differs from what the terminal shows
+// or not.
+void ScreenWriter::forget_cells() {
+    shadow_.assign(2 * static_cast<size_t>(rows_) * static_cast<size_t>(columns_), 0);
+    unknown_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), true);
+}
+
+std::optional<Cell> ScreenWriter::known(int row, int column) const {
+    const size_t cell = at(row, column);
+    if (unknown_[cell]) {
+        return std::nullopt;
+    }
+    return Cell{shadow_[2 * cell], shadow_[(2 * cell) + 1]};
+}
+
+void ScreenWriter::set_known(int row, int column, Cell cell) {
+    const size_t index = at(row, column);
+    shadow_[2 * index] = cell.byte;
+    shadow_[(2 * index) + 1] = cell.attribute;
+    unknown_[index] = false;
+}
+
+// The row as the terminal shows it, every cell of it known.
+bool ScreenWriter::row_known(int row, const uint8_t* wanted) const {
+    const auto first = unknown_.begin() + static_cast<std::ptrdiff_t>(at(row, 0));
+    const uint8_t* shown = &shadow_[2 * at(row, 0)];
+    return std::equal(wanted, wanted + (2 * static_cast<size_t>(columns_)), shown) &&
+           std::find(first, first + columns_, true) == first + columns_;
+}
+
+// A blank shows no glyph, whatever its character: only its colours.
+char32_t ScreenWriter::shown_glyph(Cell cell) const {
+    return cell_look(cell.attribute, colours_.depth).blank ? U' ' : char32_t(glyphs_[cell.byte]);
+}
+
+void ScreenWriter::update(const uint8_t* cells, const Glyphs& glyphs, int rows, int columns, CursorWanted cursor) {
     rows = std::min(rows, terminal_rows_);
     const int width = columns;
     columns = std::min(columns, terminal_columns_);
     if (cleared_) {
         clear_screen();
     }
-    if (rows != rows_ || columns != columns_) {
+    if (rows != rows_ || columns != columns_ || glyphs != glyphs_) {
         rows_ = rows;
         columns_ = columns;
-        shadow_.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), unknown_cell);
+        glyphs_ = glyphs;
+        forget_cells();
     }
     // The row the cursor is on goes first (after a scroll, the row brought
     // in), the others from the top.
     const int first = cursor_row_ >= 0 && cursor_row_ < rows ? cursor_row_ : 0;
     for (int k = 0; k < rows; ++k) {
         const int row = k == 0 ? first : (k <= first ? k - 1 : k);
-        const Cell* wanted = &cells[static_cast<size_t>(row) * static_cast<size_t>(width)];
-        if (!std::equal(wanted, wanted + columns, &known(row, 0))) {
+        const uint8_t* wanted = &cells[2 * static_cast<size_t>(row) * static_cast<size_t>(width)];
+        if (!row_known(row, wanted)) {
             update_row(wanted, row, columns);
         }
     }
@@ -142,26 +180,32 @@ bool ScreenWriter::can_erase_to_end(const Pen& pen) const {
            (pen.background < 0 || terminal_.bce);
 }
 
-void ScreenWriter::update_row(const Cell* wanted, int row, int columns) {
+// A run of blanks to the row's end is erased; blanks of other characters
+// that show as blanks too take part in it.
+void ScreenWriter::update_row(const uint8_t* wanted, int row, int columns) {
     for (int column = 0; column < columns; ++column) {
-        if (wanted[column] == known(row, column)) {
+        const Cell cell = cell_at(wanted, column);
+        if (known(row, column) == cell) {
             continue;
         }
-        const Pen pen = pen_of(wanted[column].attribute, colours_);
-        if (can_erase_to_end(pen) && blank_glyph(wanted[column].glyph)) {
+        const Pen pen = pen_of(cell.attribute, colours_);
+        if (can_erase_to_end(pen) && glyphs_[cell.byte] == u' ') {
             int end = column;
-            while (end < columns && wanted[end] == wanted[column]) {
+            while (end < columns && cell_at(wanted, end).attribute == cell.attribute &&
+                   glyphs_[cell_at(wanted, end).byte] == u' ') {
                 ++end;
             }
             if (end == columns && end - column > static_cast<int>(terminal_.el.size())) {
                 move_to(row, column);
                 set_pen(pen);
                 bytes_ += terminal_.el;
-                std::fill(&known(row, column), &known(row, 0) + columns, wanted[column]);
+                for (; column < columns; ++column) {
+                    set_known(row, column, cell_at(wanted, column));
+                }
                 return;
             }
         }
-        write_cell(row, column, wanted[column]);
+        write_cell(row, column, cell);
     }
 }
 
@@ -174,11 +218,9 @@ void ScreenWriter::write_cell(int row, int column, const Cell& cell) {
         return;
     }
     move_to(row, column);
-    const Pen pen = pen_of(cell.attribute, colours_);
-    set_pen(pen);
-    const bool blank = cell_look(cell.attribute, colours_.depth).blank;
-    append_glyph(bytes_, blank ? U' ' : char32_t(cell.glyph));
-    known(row, column) = cell;
+    set_pen(pen_of(cell.attribute, colours_));
+    append_glyph(bytes_, shown_glyph(cell));
+    set_known(row, column, cell);
     if (!last_column) {
         cursor_column_ = column + 1;
     } else if (!terminal_.am) {
@@ -234,11 +276,11 @@ std::string ScreenWriter::rewrite(int row, int from, int to) const {
     }
     std::string bytes;
     for (int column = from; column < to; ++column) {
-        const Cell& cell = known(row, column);
-        if (cell == unknown_cell || !(pen_of(cell.attribute, colours_) == *pen_)) {
+        const std::optional<Cell> cell = known(row, column);
+        if (!cell || !(pen_of(cell->attribute, colours_) == *pen_)) {
             return {};
         }
-        append_glyph(bytes, cell_look(cell.attribute, colours_.depth).blank ? U' ' : char32_t(cell.glyph));
+        append_glyph(bytes, shown_glyph(*cell));
     }
     return bytes;
 }
@@ -372,12 +414,18 @@ bool ScreenWriter::scroll_by_lines(int top, int bottom, int by) {
 void ScreenWriter::move_shadow(int top, int bottom, int by) {
     const int height = bottom - top + 1;
     const int moved = height - std::abs(by);
-    const auto row_at = [&](int row) { return shadow_.begin() + static_cast<std::ptrdiff_t>(row) * columns_; };
-    if (by > 0) {
-        std::copy(row_at(top + by), row_at(bottom + 1), row_at(top));
-        std::fill(row_at(top + moved), row_at(bottom + 1), unknown_cell);
-    } else {
-        std::copy_backward(row_at(top), row_at(top + moved), row_at(bottom + 1));
-        std::fill(row_at(top), row_at(top - by), unknown_cell);
-    }
+    const auto move = [&](auto& cells, int per_cell, auto brought_in) {
+        const auto row_at = [&](int row) {
+            return cells.begin() + static_cast<std::ptrdiff_t>(row) * columns_ * per_cell;
+        };
+        if (by > 0) {
+            std::copy(row_at(top + by), row_at(bottom + 1), row_at(top));
+            std::fill(row_at(top + moved), row_at(bottom + 1), brought_in);
+        } else {
+            std::copy_backward(row_at(top), row_at(top + moved), row_at(bottom + 1));
+            std::fill(row_at(top), row_at(top - by), brought_in);
+        }
+    };
+    move(shadow_, 2, uint8_t{0});
+    move(unknown_, 1, true);
 }

@@ -1,5 +1,6 @@
 // The one writer of the terminal's screen, and its record of what the
-// terminal shows: every cell (glyph and attribute), the cursor's place and
+// terminal shows: every cell (byte and attribute, and the glyphs the bytes
+// show as), the cursor's place and
 // whether it shows, the scroll region and the pen (the look set for the
 // next character). From that record and the scrolls the machine made it
 // works out the bytes of an update: the terminal's own scroll where rows
@@ -11,6 +12,7 @@
 // it against a terminal emulator library, the tests against tables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,14 +21,19 @@
 #include "platform/terminal/colours.h"
 #include "platform/terminal/terminal_description.h"
 
-// A cell as it is to show: the character (one cell wide) and the PC
-// attribute whose look it has. Every glyph of the PC's code pages lies in
-// Unicode's first plane, and a cell of four bytes keeps the shadow small.
+// A cell as video memory holds it: the byte of its character, then its
+// attribute. Two bytes a cell keep the record of the terminal no larger
+// than the machine's own screen.
 struct Cell {
-    char16_t glyph = u' ';
+    uint8_t byte = ' ';
     uint8_t attribute = 0x07;
     bool operator==(const Cell&) const = default;
 };
+static_assert(sizeof(Cell) == 2);
+
+// What each byte of a cell shows as: one character of one cell. Every
+// glyph of the PC's code pages lies in Unicode's first plane.
+using Glyphs = std::array<char16_t, 256>;
 
 // Where the cursor is to be, and whether it shows at all.
 struct CursorWanted {
@@ -52,9 +59,11 @@ class ScreenWriter {
     // terminal is cleared, so that their first scroll costs no more than
     // the next.
     void prefer_region(int top, int bottom);
-    // The terminal to show `cells` (`rows` x `columns`, row by row, at its
-    // top left; no larger than the terminal) and the cursor as wanted.
-    void update(const std::vector<Cell>& cells, int rows, int columns, CursorWanted cursor);
+    // The terminal to show `cells` (`rows` x `columns`, two bytes a cell as
+    // video memory holds them, row by row, at its top left; no larger than
+    // the terminal), each byte as `glyphs` shows it, and the cursor as
+    // wanted. Other glyphs than the last update's leave nothing known.
+    void update(const uint8_t* cells, const Glyphs& glyphs, int rows, int columns, CursorWanted cursor);
     // The bytes worked out since they were last taken.
     std::string take_bytes();
 
@@ -63,7 +72,9 @@ class ScreenWriter {
 
     bool can_erase_to_end(const Pen& pen) const;
     void clear_screen();
-    void update_row(const Cell* wanted, int row, int columns);
+    void forget_cells();
+    bool row_known(int row, const uint8_t* wanted) const;
+    void update_row(const uint8_t* wanted, int row, int columns);
     void write_cell(int row, int column, const Cell& cell);
     void set_pen(const Pen& pen);
     void move_to(int row, int column);
@@ -74,12 +85,13 @@ class ScreenWriter {
     bool scroll_in_region(int top, int bottom, int by);
     bool scroll_by_lines(int top, int bottom, int by);
     void move_shadow(int top, int bottom, int by);
-    Cell& known(int row, int column) {
-        return shadow_[(static_cast<size_t>(row) * static_cast<size_t>(columns_)) + static_cast<size_t>(column)];
+    char32_t shown_glyph(Cell cell) const;
+    size_t at(int row, int column) const {
+        return (static_cast<size_t>(row) * static_cast<size_t>(columns_)) + static_cast<size_t>(column);
     }
-    const Cell& known(int row, int column) const {
-        return shadow_[(static_cast<size_t>(row) * static_cast<size_t>(columns_)) + static_cast<size_t>(column)];
-    }
+    // The cell the terminal shows there; nothing where it may show anything.
+    std::optional<Cell> known(int row, int column) const;
+    void set_known(int row, int column, Cell cell);
 
     const TerminalDescription& terminal_;
     ColourOutput colours_;
@@ -87,8 +99,10 @@ class ScreenWriter {
     int terminal_columns_ = 0;
     int rows_ = 0; // the screen the shadow is of, at the terminal's top left
     int columns_ = 0;
-    std::vector<Cell> shadow_; // what the terminal shows there
-    bool cleared_ = false;     // the terminal is cleared at the next update
+    std::vector<uint8_t> shadow_; // what the terminal shows there, as the cells are given
+    std::vector<bool> unknown_;   // each cell of the shadow the terminal may show anything for
+    Glyphs glyphs_{};             // what the shadow's bytes show as
+    bool cleared_ = false;        // the terminal is cleared at the next update
     int cursor_row_ = unknown;
     int cursor_column_ = unknown; // also while a wrap is pending after the last column
     int region_top_ = unknown;

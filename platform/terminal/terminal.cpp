@@ -130,7 +130,7 @@ void TerminalPresenter::present() {
     }
     scrolls_.send(*writer_);
     const CursorWanted cursor{cursor_row(), cursor_column(), !cursor_hidden()};
-    writer_->update(machine_screen_->cells(), screen_rows(), screen_columns(), cursor);
+    writer_->update(MachineScreen::cells(), machine_screen_->glyphs(), screen_rows(), screen_columns(), cursor);
     write_all(modes_.fd(), writer_->take_bytes());
     last_present_ = Clock::now();
 }

@@ -18,16 +18,27 @@ TerminalDescription description_of(const char* term) {
     return description;
 }
 
+// Each byte shows as the character of its code, as ASCII has it.
+Glyphs ascii_glyphs() {
+    Glyphs glyphs{};
+    for (size_t byte = 0; byte < glyphs.size(); ++byte) {
+        glyphs[byte] = byte < 0x80 ? static_cast<char16_t>(byte) : u'?';
+    }
+    return glyphs;
+}
+
+const uint8_t* bytes_of(const std::vector<Cell>& cells) { return reinterpret_cast<const uint8_t*>(cells.data()); }
+
 // A page as the viewer draws it: a title row, text rows of `text` and a
 // status row, `columns` wide.
 struct Page {
     int rows = 25;
     int columns = 80;
-    std::vector<Cell> cells = std::vector<Cell>(static_cast<size_t>(rows * columns), Cell{U' ', 0x02});
+    std::vector<Cell> cells = std::vector<Cell>(static_cast<size_t>(rows * columns), Cell{' ', 0x02});
     void write(int row, int column, const std::string& text, uint8_t attribute = 0x02) {
         auto at = (static_cast<size_t>(row) * static_cast<size_t>(columns)) + static_cast<size_t>(column);
         for (const char c : text) {
-            cells[at++] = {static_cast<char16_t>(c), attribute};
+            cells[at++] = {static_cast<uint8_t>(c), attribute};
         }
     }
 };
@@ -37,10 +48,11 @@ class ScreenWriterTest : public testing::Test {
     TerminalDescription xterm = description_of("xterm-256color");
     ScreenWriter writer{xterm, colour_output(xterm, true)};
     Page page;
+    Glyphs glyphs = ascii_glyphs();
 
     void SetUp() override { writer.forget(page.rows, page.columns); }
     std::string update(CursorWanted cursor = {}) {
-        writer.update(page.cells, page.rows, page.columns, cursor);
+        writer.update(bytes_of(page.cells), glyphs, page.rows, page.columns, cursor);
         return writer.take_bytes();
     }
     void fill_text(int first_line) {
@@ -104,6 +116,21 @@ TEST_F(ScreenWriterTest, ShortMovesOnARow) {
     EXPECT_EQ(bytes, "\x1b[6;4HX 4Y\x1b[41GZ") << bytes;
 }
 
+// Another code page shows the same bytes as other glyphs: every row that
+// holds something is sent again, with nothing cleared first.
+TEST_F(ScreenWriterTest, OtherGlyphsSendTheCellsAgain) {
+    fill_text(1);
+    update();
+    glyphs[static_cast<uint8_t>('o')] = u'\u00f6';
+    const std::string bytes = update();
+    EXPECT_EQ(bytes.find("\x1b[H\x1b[2J"), std::string::npos) << bytes;
+    for (int line = 1; line <= 21; ++line) {
+        EXPECT_NE(bytes.find("line " + std::to_string(line) + " \u00f6f the d\u00f6cument"), std::string::npos)
+            << line << bytes;
+    }
+    EXPECT_EQ(update(), "");
+}
+
 TEST_F(ScreenWriterTest, TheCursorShownWhereWantedAndHiddenOnce) {
     fill_text(1);
     const std::string first = update({3, 7, true});
@@ -121,8 +148,8 @@ TEST(ScreenWriter, ErasedWhereTheTerminalErasesInTheirColour) {
         for (const bool colours : {false, true}) {
             ScreenWriter writer(description, colour_output(description, colours));
             writer.forget(2, 20);
-            const std::vector<Cell> cells(40, Cell{U' ', 0x02});
-            writer.update(cells, 2, 20, {});
+            const std::vector<Cell> cells(40, Cell{' ', 0x02});
+            writer.update(bytes_of(cells), ascii_glyphs(), 2, 20, {});
             const std::string bytes = writer.take_bytes();
             EXPECT_EQ(bytes.find("\x1b[K") != std::string::npos, !colours || description.bce) << term << bytes;
         }
