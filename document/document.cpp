@@ -34,12 +34,15 @@ constexpr std::size_t build_piece = std::size_t{64} << 10;
 // The bytes the search reads at a time.
 constexpr std::size_t search_window = std::size_t{1} << 20;
 
+// All zeros stand for no line, so that the slots cost no memory until a
+// large document builds lines in them.
 struct BuiltLine {
-    int64_t index = -1;           // the line whose text this is; -1 for none
+    int64_t line = 0;             // the line whose text this is, counted from 1; 0 for none
     std::array<char, 134> text{}; // its text, NUL-terminated
 };
 
 std::array<BuiltLine, slot_count> built{};
+bool any_built = false; // a slot holds a line
 
 // The lines the builder passes before the one it keeps, and the length of
 // the one kept, in the assembly's `line`.
@@ -91,7 +94,8 @@ void build_line(int64_t i, BuiltLine& slot) {
     const std::size_t length = assembly.stopped ? kept_length : 0;
     std::memcpy(slot.text.data(), assembly.line.data(), length);
     slot.text[length] = '\0';
-    slot.index = i;
+    slot.line = i + 1;
+    any_built = true;
 }
 
 bool plain(uint8_t b) { return b >= 32 && b < 127; }
@@ -207,7 +211,7 @@ const char* document_line(int64_t i) {
         return line_table.lines[static_cast<std::size_t>(i)];
     }
     BuiltLine& slot = built[static_cast<std::size_t>(i % slot_count)];
-    if (slot.index != i) {
+    if (slot.line != i + 1) {
         build_line(i, slot);
     }
     return slot.text.data();
@@ -217,4 +221,9 @@ int64_t find_line_holding(const char* text, int64_t from) {
     return loader.large ? find_in_bytes(text, from) : find_in_table(text, from);
 }
 
-void reset_built_lines() { built.fill(BuiltLine{}); }
+void reset_built_lines() {
+    if (any_built) {
+        built.fill(BuiltLine{});
+        any_built = false;
+    }
+}
