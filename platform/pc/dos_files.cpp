@@ -6,8 +6,10 @@
 #include "platform/pc/dos_files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -159,17 +161,32 @@ int dos_create_temporary_file() {
     return -1;
 }
 
+// A write past the largest file the program may write (`ulimit -f`) fails
+// as on a full disc: the signal it raises, whose default and whose handler
+// while the terminal is taken would end the program, is held during the
+// write, and the one a failed write raised is taken before it is let
+// through.
 bool dos_write(int handle, const uint8_t* buffer, std::size_t count) {
+    sigset_t size_signal;
+    sigemptyset(&size_signal);
+    sigaddset(&size_signal, SIGXFSZ);
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &size_signal, &previous);
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = ::write(handle, buffer + done, count - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n == 0 || errno != EINTR) {
-            return false;
+            if (n < 0 && errno == EFBIG) {
+                const timespec no_wait{};
+                ::sigtimedwait(&size_signal, nullptr, &no_wait);
+            }
+            break;
         }
     }
-    return true;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return done == count;
 }
 
 void dos_close(int handle) {

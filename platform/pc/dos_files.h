@@ -39,7 +39,8 @@ std::size_t dos_read_at(int handle, uint64_t offset, uint8_t* buffer, std::size_
 // gives its space back.
 int dos_create_temporary_file();
 // Writes `count` bytes at the end of the file; false when not all of them
-// could be written (a full disc).
+// could be written (a full disc, or a file as large as the program may
+// write).
 bool dos_write(int handle, const uint8_t* buffer, std::size_t count);
 // Any kind of handle.
 void dos_close(int handle);
