@@ -270,7 +270,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         CursorWanted cursor{choose.below(rows + 1), choose.below(columns + 1), choose.below(2) == 0};
         writer.update(reinterpret_cast<const uint8_t*>(cells.data()), glyphs, rows, columns, cursor);
-        update_bytes = writer.take_bytes();
+        update_bytes = writer.bytes();
+        writer.sent();
         vterm_input_write(vt, update_bytes.data(), update_bytes.size());
         compare(screen, state, cells, rows, columns, terminal_rows, terminal_columns, cursor, colours,
                 !terminal.description.civis.empty());

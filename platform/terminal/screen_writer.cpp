@@ -64,6 +64,8 @@ ScreenWriter::ScreenWriter(const TerminalDescription& description, ColourOutput 
 void ScreenWriter::forget(int rows, int columns) {
     terminal_rows_ = rows;
     terminal_columns_ = columns;
+    // Room for a whole screen's bytes at once, about two a cell.
+    bytes_.reserve(2 * static_cast<size_t>(rows) * static_cast<size_t>(columns));
     cleared_ = true;
     shadow_.clear();
     unknown_.clear();
@@ -78,8 +80,6 @@ void ScreenWriter::prefer_region(int top, int bottom) {
     preferred_top_ = top;
     preferred_bottom_ = bottom;
 }
-
-std::string ScreenWriter::take_bytes() { return std::exchange(bytes_, std::string()); }
 
 // The terminal's own colours, the region the rows preferred (or the whole
 // screen), nothing on it.

@@ -6,7 +6,7 @@
 // works out the bytes of an update: the terminal's own scroll where rows
 // moved, then only the cells that differ, with the shortest cursor moves
 // the terminal offers and the pen changed only where it changes. Nothing
-// here writes; the bytes are taken and sent in one write.
+// here writes; the bytes are sent in one write.
 //
 // Pure but for expanding the description's strings: the fuzz target runs
 // it against a terminal emulator library, the tests against tables.
@@ -64,8 +64,11 @@ class ScreenWriter {
     // the terminal), each byte as `glyphs` shows it, and the cursor as
     // wanted. Other glyphs than the last update's leave nothing known.
     void update(const uint8_t* cells, const Glyphs& glyphs, int rows, int columns, CursorWanted cursor);
-    // The bytes worked out since they were last taken.
-    std::string take_bytes();
+    // The bytes worked out since they were last sent.
+    const std::string& bytes() const { return bytes_; }
+    // They have gone to the terminal. Their room is kept for the next
+    // update's, which then never grows it step by step again.
+    void sent() { bytes_.clear(); }
 
   private:
     static constexpr int unknown = -1;

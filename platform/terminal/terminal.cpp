@@ -131,7 +131,8 @@ void TerminalPresenter::present() {
     scrolls_.send(*writer_);
     const CursorWanted cursor{cursor_row(), cursor_column(), !cursor_hidden()};
     writer_->update(MachineScreen::cells(), machine_screen_->glyphs(), screen_rows(), screen_columns(), cursor);
-    write_all(modes_.fd(), writer_->take_bytes());
+    write_all(modes_.fd(), writer_->bytes());
+    writer_->sent();
     last_present_ = Clock::now();
 }
 

@@ -29,6 +29,12 @@ Glyphs ascii_glyphs() {
 
 const uint8_t* bytes_of(const std::vector<Cell>& cells) { return reinterpret_cast<const uint8_t*>(cells.data()); }
 
+std::string sent_bytes(ScreenWriter& writer) {
+    std::string bytes = writer.bytes();
+    writer.sent();
+    return bytes;
+}
+
 // A page as the viewer draws it: a title row, text rows of `text` and a
 // status row, `columns` wide.
 struct Page {
@@ -53,7 +59,7 @@ class ScreenWriterTest : public testing::Test {
     void SetUp() override { writer.forget(page.rows, page.columns); }
     std::string update(CursorWanted cursor = {}) {
         writer.update(bytes_of(page.cells), glyphs, page.rows, page.columns, cursor);
-        return writer.take_bytes();
+        return sent_bytes(writer);
     }
     void fill_text(int first_line) {
         for (int row = 2; row < 23; ++row) {
@@ -150,7 +156,7 @@ TEST(ScreenWriter, ErasedWhereTheTerminalErasesInTheirColour) {
             writer.forget(2, 20);
             const std::vector<Cell> cells(40, Cell{' ', 0x02});
             writer.update(bytes_of(cells), ascii_glyphs(), 2, 20, {});
-            const std::string bytes = writer.take_bytes();
+            const std::string bytes = sent_bytes(writer);
             EXPECT_EQ(bytes.find("\x1b[K") != std::string::npos, !colours || description.bce) << term << bytes;
         }
     }
