@@ -2,7 +2,8 @@
 held against the headless machine's: a Russian one in code page 866 shows
 its Cyrillic letters and box drawing, names CP866 on the title row, and a
 search typed in Cyrillic finds and paints its word, a character the code
-page lacks being left out of the search text; a Western European one in
+page lacks and has nothing near being left out of the search text, and
+one it has a near character for typed as that one; a Western European one in
 code page 850, chosen by PEL_CODEPAGE, does the same with accented letters,
 and the option wins over the variable. Outside a UTF-8 locale the letters
 show as ASCII stand-ins. A code page pel does not know is refused before
@@ -66,6 +67,12 @@ with Suite() as suite:
     with suite.case("CP866: Esc"):
         russian.press("Escape")
         russian.expect_end("Esc")
+    with suite.case("CP866: characters it lacks are typed at the prompt as the nearest it has"):
+        nearest = suite.session(["--codepage", "866", "russian.txt"], cwd=folder, code_page=866)
+        nearest.press("F2", "=é ő ² ﬁ")
+        want = nearest.expect("F2 é ő ² ﬁ")
+        if "e o 2 f" not in want.text(want.cursor[0]):
+            raise Failure(f"the prompt's row is {want.text(want.cursor[0])!r}")
 
     western = suite.session(["western.txt"], cwd=folder, prefix=["env", "PEL_CODEPAGE=850"], code_page=850)
     with suite.case("CP850 from PEL_CODEPAGE: accented letters and box drawing"):

@@ -43,6 +43,7 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
 #include "platform/pc/registers.h"
+#include "platform/pc/typed_characters.h"
 #include "platform/pc/video_memory.h"
 
 namespace {
@@ -167,17 +168,20 @@ void add_key(uint16_t key) {
     }
 }
 
-// Typed text reaches a prompt by its character codes alone, so its scan
-// codes can stay 0; a character the PC has no byte for is not typed.
+// Typed text reaches a prompt by its character codes alone, so the scan
+// codes of ASCII can stay 0; any other character is typed as a terminal's
+// keyboard types it, as its byte or the nearest the code page has, or not
+// at all.
 bool type(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const std::optional<char32_t> c = next_character(text, at);
         if (!c) {
             return false;
         }
-        if (const std::optional<uint8_t> byte =
-                *c < 0x80 ? std::optional<uint8_t>(*c) : code_page_byte(*pc.code_page, *c)) {
-            add_key(word(*byte == '\r' ? 0x1C : 0x00, *byte));
+        if (*c < 0x80) {
+            add_key(word(*c == '\r' ? 0x1C : 0x00, static_cast<uint8_t>(*c)));
+        } else if (const std::optional<uint16_t> key = pc_key_for_character(*c, *pc.code_page)) {
+            add_key(*key);
         }
     }
     return true;
