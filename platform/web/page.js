@@ -273,6 +273,9 @@
     if (settings === undefined && document_file === undefined) {
       return;
     }
+    // Reading the files takes a while; until the program has them the
+    // page is busy, as it is while the program works.
+    element("screen").dataset.state = "busy";
     if (settings !== undefined) {
       FS.writeFile(settings_name, new Uint8Array(await settings.arrayBuffer()));
     }

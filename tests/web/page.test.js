@@ -11,7 +11,7 @@ import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { choose, expect_screen, launch_browser, open_page, page_screen, press, remove_folder, root, scratch_folder,
+import { choose, drop, expect_screen, launch_browser, open_page, page_screen, press, remove_folder, root, scratch_folder,
   settled, write_document } from "./harness.js";
 
 const folder = scratch_folder();
@@ -126,6 +126,21 @@ test("a file chosen while a document is shown takes its place", async () => {
   await press(page, "Escape");
   await choose(page, doc);
   await expect_screen(page, { cwd: folder, args: ["doc.txt"] }, "after Esc, the first document again");
+  await page.close();
+});
+
+test("the page is busy from the moment it is handed a file until the viewer shows it", async () => {
+  // A file large enough that the browser takes a while to read it.
+  const heavy = write_document(folder, "heavy.txt",
+    Array.from({ length: 15000 }, (_, k) => `line ${k + 1} ${"heavy ".repeat(250)}\n`).join(""));
+  const page = await open_page(chromium.browser);
+  await choose(page, heavy);
+  await expect_screen(page, { cwd: folder, keys: ["=heavy.txt", "Enter"] }, "chosen at the prompt");
+  await press(page, "End");
+  await drop(page, doc);
+  await expect_screen(page, { cwd: folder, args: ["doc.txt"] }, "dropped over a document");
+  await drop(page, heavy);
+  await expect_screen(page, { cwd: folder, args: ["heavy.txt"] }, "dropped over a document");
   await page.close();
 });
 
