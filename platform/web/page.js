@@ -116,20 +116,21 @@
   }
 
   // The frame that shows the scaled grid is as large as it, and starts on
-  // a pixel of the device, as its cells do.
+  // a pixel of the device, as its cells do. It is moved there by a
+  // transform: the layout places boxes in 64ths of a CSS pixel, and no
+  // multiple of those is a whole device pixel at some ratios (1.25 among
+  // them), where cells started between two device pixels and each showed
+  // a faint seam at its edge.
   function fit_frame() {
     const frame = element("frame");
     frame.style.width = `${page.columns * page.cell.width}px`;
     frame.style.height = `${page.rows * page.cell.height}px`;
-    frame.style.marginTop = "0px";
-    frame.style.marginLeft = "";
+    frame.style.transform = "";
     const scale = window.devicePixelRatio || 1;
     const box = frame.getBoundingClientRect();
-    const left = box.left + window.scrollX;
-    const top = box.top + window.scrollY;
     const to_pixel = (css) => Math.ceil(css * scale - 1e-3) / scale - css;
-    frame.style.marginTop = `${to_pixel(top)}px`;
-    frame.style.marginLeft = `${parseFloat(getComputedStyle(frame).marginLeft) + to_pixel(left)}px`;
+    const shift = { x: to_pixel(box.left + window.scrollX), y: to_pixel(box.top + window.scrollY) };
+    frame.style.transform = `translate(${shift.x}px, ${shift.y}px)`;
   }
 
   function build_grid(rows, columns) {

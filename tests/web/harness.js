@@ -89,11 +89,11 @@ export async function launch_browser() {
   };
 }
 
-// The page in a window of the given size, once the program waits at the
-// file-name prompt.
-export async function open_page(browser, { width = 1000, height = 640, url = page_url } = {}) {
+// The page in a window of the given size (CSS pixels, `scale` device
+// pixels to one), once the program waits at the file-name prompt.
+export async function open_page(browser, { width = 1000, height = 640, scale = 1, url = page_url } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height });
+  await page.setViewport({ width, height, deviceScaleFactor: scale });
   await page.goto(url);
   await settled(page);
   return page;

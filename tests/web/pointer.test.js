@@ -127,8 +127,14 @@ async function expect_joined(page, from, to, across, what) {
   assert.ok(spread <= 4, `${what}: a seam, ${spread} levels of brightness along the line`);
 }
 
+// Device pixels to one CSS pixel, as screens have them.
+const ratios = [1, 1.25, 1.5, 2, 3];
+
 test("on a phone the 80 x 25 screen fills the window's width, its frames without seams", async () => {
-  for (const [width, height, scale] of [[390, 844, 3], [360, 740, 2], [430, 932, 3]]) {
+  // At one device pixel to one, 80 columns on a phone are 4 pixels a cell,
+  // too few for a frame's line to show.
+  const phones = [[360, 740, 2], [430, 932, 3], ...ratios.filter((scale) => scale > 1).map((scale) => [390, 844, scale])];
+  for (const [width, height, scale] of phones) {
     const page = await open_phone_page(chromium.browser, { width, height, scale });
     await choose(page, join(root, "samples/sample.txt"));
     const shown = await expect_screen(page, { cwd: join(root, "samples"), keys: ["=sample.txt", "Enter"] },
@@ -141,9 +147,31 @@ test("on a phone the 80 x 25 screen fills the window's width, its frames without
       `${box.left} to ${box.right} of ${width}`);
     assert.ok(Number.isInteger(Math.round(cell * scale * 1e6) / 1e6), `a cell is ${cell * scale} device pixels wide`);
     assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width, "nothing wider than the window");
-    await expect_joined(page, [1, 0], [1, 79], true, "the upper rule");
-    await expect_joined(page, [2, 1], [2, 40], true, "a box's upper edge");
-    await expect_joined(page, [3, 0], [5, 0], false, "a box's left edge");
+    await expect_joined(page, [1, 0], [1, 79], true, `the upper rule at ${scale}`);
+    await expect_joined(page, [2, 1], [2, 40], true, `a box's upper edge at ${scale}`);
+    await expect_joined(page, [3, 0], [5, 0], false, `a box's left edge at ${scale}`);
+    await page.close();
+  }
+});
+
+test("in a window with room, the cells are whole device pixels and the frames join at every ratio", async () => {
+  for (const scale of ratios) {
+    const page = await open_page(chromium.browser, { width: 1000, height: 640, scale });
+    await choose(page, join(root, "samples/sample.txt"));
+    await expect_screen(page, { cwd: join(root, "samples"), keys: ["=sample.txt", "Enter"] }, `at ${scale}`);
+    const box = await page.$eval("#screen", (screen) => screen.getBoundingClientRect().toJSON());
+    const [columns, rows] = await page.$eval("#screen", (screen) => [screen.dataset.columns, screen.dataset.rows]);
+    for (const [what, size, count] of [["wide", box.width, columns], ["high", box.height, rows]]) {
+      const device = (size / count) * scale;
+      assert.ok(Math.abs(device - Math.round(device)) < 1e-3, `at ${scale} a cell is ${device} device pixels ${what}`);
+    }
+    for (const [what, edge] of [["left", box.left], ["top", box.top]]) {
+      assert.ok(Math.abs(edge * scale - Math.round(edge * scale)) < 1e-3, `at ${scale} the ${what} edge is at ` +
+        `${edge * scale} device pixels`);
+    }
+    await expect_joined(page, [1, 0], [1, 79], true, `the upper rule at ${scale}`);
+    await expect_joined(page, [2, 1], [2, 40], true, `a box's upper edge at ${scale}`);
+    await expect_joined(page, [3, 0], [5, 0], false, `a box's left edge at ${scale}`);
     await page.close();
   }
 });
