@@ -11,7 +11,7 @@ import { choose, launch_browser, open_page, open_phone_page, press, root } from 
 const chromium = await launch_browser();
 try {
   for (const [file, open] of [
-    ["doc/web.png", () => open_page(chromium.browser, { width: 824, height: 550 })],
+    ["doc/web.png", () => open_page(chromium.browser, { width: 824, height: 574 })],
     ["doc/web-phone.png", () => open_phone_page(chromium.browser, { scale: 2 })],
   ]) {
     const page = await open();
