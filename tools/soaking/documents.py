@@ -73,6 +73,62 @@ def random_document(rng):
     return f"{count} lines", _unended([_line(rng, spice) for _ in range(count)], rng)
 
 
+# What a UTF-8 text holds: letters the code pages have and box drawing,
+# letters they lack (some folding to a plain one), typographic punctuation
+# and spaces, characters that take no cell, combining marks, C1 controls,
+# and bytes that are no UTF-8 (a stray or cut sequence, an overlong form, a
+# surrogate, a byte no sequence starts with).
+UTF8_PIECES = [c.encode() for c in ["é", "ß", "ñ", "ж", "Я", "Ω", "α", "ש", "─", "╬", "░", "█", "€", "£", "ő", "ﬁ",
+                                    "漢", "😀", "“", "”", "‘", "’", "—", "–", "…", "\u00a0", "\u2009", "\u200b",
+                                    "\u200d", "\ufeff", "e\u0301", "a\u0308", "x\u0301", "\u0301", "\u0085",
+                                    "\u009b"]]
+UTF8_PIECES += [b"\x80", b"\xc3", b"\xe2\x94", b"\xc0\xaf", b"\xed\xa0\x80", b"\xf0\x9f\x98", b"\xff"]
+# Bold and underline as nroff overstrikes them.
+OVERSTRIKES = [b"N\bNA\bAM\bME\bE", b"_\bw_\bo_\br_\bd", b"\xc3\xa9\b\xc3\xa9", b"_\b\xd0\xb6"]
+BYTE_ORDER_MARK = b"\xef\xbb\xbf"
+
+
+def _utf8_text(rng, length):
+    """About `length` characters of words, UTF-8 and its faults."""
+    out = bytearray()
+    characters = 0
+    while characters < length:
+        roll = rng.random()
+        if roll < 0.45:
+            piece = rng.choice(UTF8_PIECES)
+        elif roll < 0.5:
+            piece = rng.choice(OVERSTRIKES)
+        elif roll < 0.53:
+            piece = rng.choice([b"\t", *CONTROLS])
+        else:
+            piece = rng.choice(WORDS) + b" "
+        out += piece
+        characters += len(piece.decode(errors="replace"))
+    return bytes(out)
+
+
+def utf8_document(rng):
+    """(kind, lines): a UTF-8 text of lines of characters around the widths
+    that matter, which often starts with a byte-order mark."""
+    count = rng.choice([rng.randrange(1, 30), rng.randrange(30, 300), rng.randrange(300, 2000)])
+    lines = []
+    for _ in range(count):
+        length = rng.choice([0, rng.randrange(1, 60), rng.choice(EDGES), rng.randrange(60, 400)])
+        lines.append(_utf8_text(rng, length) + (b"\r\n" if rng.random() < 0.1 else b"\n"))
+    marked = rng.random() < 0.5
+    if marked:
+        lines[0] = BYTE_ORDER_MARK + lines[0]
+    return f"{count} lines of UTF-8{' after a byte-order mark' if marked else ''}", _unended(lines, rng)
+
+
+def long_document(rng):
+    """(kind, lines): more lines than one page shows, often more than the
+    table of the default mode holds, of mixed lengths."""
+    count = rng.choice([rng.randrange(60, 3000), 16000 + rng.randrange(1, 4000)])
+    spice = rng.choice([0.0, 0.01, 0.05])
+    return f"{count} lines", _unended([_line(rng, spice) for _ in range(count)], rng)
+
+
 # A failing document is shrunk to a selection of its lines, some of them
 # cut short: (number, None) for a whole line, (number, length) for its
 # first `length` bytes and its line end. As text: 0-4,9:40,12-13.

@@ -1,7 +1,7 @@
 """What a session does, from the seed and the session's number alone: its
-document, terminal (size, type, locale), code page, and steps: bursts of
-keys, resizes, and text typed at the prompts; and the ending, Esc, often
-with a burst of signal keys right after it.
+document, options (-L, -u), terminal (size, type, locale), code page, and
+steps: bursts of keys, resizes, and text typed at the prompts; and the
+ending, Esc, often with a burst of signal keys right after it.
 
 Most sessions are "looking" sessions: every key is one that the headless
 machine can be told (pel_headless_screen's key names, and text), so that
@@ -13,7 +13,7 @@ that the headless machine cannot be told."""
 import random
 import urllib.parse
 
-from soaking.documents import WORDS, random_document
+from soaking.documents import WORDS, long_document, random_document, utf8_document
 
 # The keys pel_headless_screen knows, by their tmux names. Esc is left
 # out: it ends pel, and it ends a session only at the session's end.
@@ -87,15 +87,33 @@ def _burst(rng):
     return items
 
 
+def _options(rng):
+    """The options of the session: sometimes -L, sometimes -u, each in its
+    short or long form."""
+    options = []
+    for short, long, share in (("-L", "--large", 0.15), ("-u", "--utf8", 0.15)):
+        if rng.random() < share:
+            options.append(rng.choice([short, long]))
+    return options
+
+
 def plan(seed, number):
-    """Everything session `number` does, from the seed alone."""
+    """Everything session `number` does, from the seed alone. The options
+    and the documents that go with them are drawn apart from the rest, so
+    that everything else a seed's session does stays as it was."""
     rng = random.Random(f"{seed}:{number}")
     kind, lines = random_document(rng)
+    option_rng = random.Random(f"{seed}:{number}:options")
+    options = _options(option_rng)
+    if {"-u", "--utf8"} & set(options) or option_rng.random() < 0.04:
+        kind, lines = utf8_document(option_rng)
+    elif {"-L", "--large"} & set(options) and option_rng.random() < 0.6:
+        kind, lines = long_document(option_rng)
     wild = rng.random() < 0.1
     locale = rng.choice(LOCALES)
     utf8 = locale.endswith("UTF-8")
     session = {
-        "number": number, "kind": kind, "lines": lines, "wild": wild, "size": random_size(rng),
+        "number": number, "kind": kind, "lines": lines, "options": options, "wild": wild, "size": random_size(rng),
         "term": rng.choice(TERMS), "locale": locale, "code_page": rng.choice(CODE_PAGES) if rng.random() < 0.15 else None,
     }
     steps = []

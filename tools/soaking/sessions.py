@@ -70,7 +70,7 @@ class SessionRun:
         if self.session["lines"] is not None:
             (cwd / "doc.txt").write_bytes(b"".join(self.lines))
         args = ([f"--codepage={self.session['code_page']}"] if self.session["code_page"] else []) + (
-            [self.session["name"]] if self.session["name"] else [])
+            self.session["options"]) + ([self.session["name"]] if self.session["name"] else [])
         argv = [str(self.context.pel), *args]
         expectation = self.expectation = Expectation(self.context.tool, self.session, args, cwd)
         if self.emulator == "tmux":
