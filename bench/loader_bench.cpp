@@ -4,6 +4,10 @@
 //   pel_bench                 the benchmarks, then each load's rate as a
 //                             share of merely reading the same file in the
 //                             same chunks, then the peak memory of a load
+//   pel_bench --blocks=WAY    the same, UTF-8 decoded with no instructions
+//                             wider than WAY (byte_pairs, shuffles,
+//                             long_shuffles, wide), to measure a processor
+//                             that lacks the wider ones
 //   pel_bench --peak PATH     (internal) loads PATH in a fresh process and
 //                             prints its peak resident size and text bytes
 #include <benchmark/benchmark.h>
@@ -18,6 +22,7 @@
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +32,7 @@
 #include "control/startup.h"
 #include "document/line_table.h"
 #include "document/loader.h"
+#include "document/utf8_decoder.h"
 #include "platform/headless/headless.h"
 
 extern char** environ;
@@ -293,11 +299,41 @@ int report_own_peak(const char* path) {
     return 0;
 }
 
+// Takes --blocks=WAY out of the arguments, limiting the decoder to WAY;
+// false for a WAY it does not know.
+bool take_blocks_argument(int& argc, char** argv) {
+    constexpr std::string_view flag = "--blocks=";
+    const std::pair<std::string_view, BlockInstructions> ways[] = {{"byte_pairs", BlockInstructions::byte_pairs},
+                                                                   {"shuffles", BlockInstructions::shuffles},
+                                                                   {"long_shuffles", BlockInstructions::long_shuffles},
+                                                                   {"wide", BlockInstructions::wide}};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.substr(0, flag.size()) != flag) {
+            continue;
+        }
+        const auto way = std::find_if(std::begin(ways), std::end(ways),
+                                      [&](const auto& known) { return known.first == argument.substr(flag.size()); });
+        if (way == std::end(ways)) {
+            std::fprintf(stderr, "pel_bench: --blocks takes byte_pairs, shuffles, long_shuffles or wide\n");
+            return false;
+        }
+        limit_block_instructions(way->second);
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);
+        --argc;
+        --i;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) {
         return report_own_peak(argv[2]);
+    }
+    if (!take_blocks_argument(argc, argv)) {
+        return 2;
     }
     prepare_documents();
     benchmark::Initialize(&argc, argv);
