@@ -2,10 +2,11 @@
 // given; stretches of ASCII and two-byte characters (most European and
 // Cyrillic text) are checked a block at a time and decoded without a
 // branch a character: sixty-four bytes to a block where the processor can
-// look a byte up in 128 and pack bytes by a mask, else sixteen with its
-// byte shuffle, else sixteen a byte pair at a time; everything else goes
-// through the rules one byte at a time. A character's cell is looked up in
-// the code page's table of U+0000 to U+FFFF.
+// look a byte up in 128 and pack bytes by a mask, else thirty-two or
+// sixteen with its byte shuffle, else sixteen a byte pair at a time;
+// everything else goes through the rules one byte at a time. A
+// character's cell is looked up in the code page's table of U+0000 to
+// U+FFFF.
 #include "document/utf8_decoder.h"
 
 #include <bit>
@@ -74,12 +75,24 @@ bool wide = false;          // those of the wide ones
 
 // The cells of the characters of each first byte from C0h up, by their
 // second byte's low six bits, no_cell for none: only C2h to DFh start a
-// character of two. A shuffle looks them up a quarter at a time; those of
-// C0h and C1h, C2h and C3h and so on lie together, a lookup in 128.
+// character of two. Those of C0h and C1h, C2h and C3h and so on lie
+// together, a lookup in 128 by the low bit of the first byte and the low
+// six of the second.
 alignas(64) std::array<std::array<uint8_t, 64>, two_byte_firsts> two_byte_cells;
 
-// For each mask of eight bytes, the places of the bytes it keeps in order.
+// The same 128 cells of each pair of first bytes as eight rows of sixteen
+// for the shuffles of sixteen bytes, each row the XOR of its cells and the
+// next row's (the last row as it is). A shuffle by an index from 80h up
+// gives 0, so when the index of row q is the place in 128 plus 70h - 10h q,
+// the rows from the place's own on are the ones that give anything, and
+// their XOR is the place's own cell: the eight shuffles need nothing to
+// choose between them.
+alignas(16) std::array<std::array<uint8_t, 128>, two_byte_firsts / 2> pair_rows;
+
+// For each mask of eight bytes, the places of the bytes it keeps in order:
+// among the first eight of sixteen, and among the second eight.
 alignas(16) std::array<std::array<uint8_t, 8>, 256> packing;
+alignas(16) std::array<std::array<uint8_t, 8>, 256> high_packing;
 
 void fill_shuffle_tables() {
     for (unsigned first = first_two_byte; first < first_two_byte + two_byte_firsts; ++first) {
@@ -89,15 +102,24 @@ void fill_shuffle_tables() {
                 starts_two ? cell_table.cells[(first & 0x1Fu) << 6 | low] : no_cell;
         }
     }
+    for (std::size_t pair = 0; pair < pair_rows.size(); ++pair) {
+        const auto cell = [pair](std::size_t place) { return two_byte_cells[2 * pair + place / 64][place % 64]; };
+        for (std::size_t place = 0; place < 128; ++place) {
+            pair_rows[pair][place] = static_cast<uint8_t>(place < 112 ? cell(place) ^ cell(place + 16) : cell(place));
+        }
+    }
     for (unsigned mask = 0; mask < packing.size(); ++mask) {
         unsigned kept = 0;
         for (unsigned place = 0; place < 8; ++place) {
             if ((mask >> place & 1) != 0) {
-                packing[mask][kept++] = static_cast<uint8_t>(place);
+                packing[mask][kept] = static_cast<uint8_t>(place);
+                high_packing[mask][kept] = static_cast<uint8_t>(place + 8);
+                ++kept;
             }
         }
         for (; kept < 8; ++kept) {
             packing[mask][kept] = 0x80;
+            high_packing[mask][kept] = 0x80;
         }
     }
     wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -382,81 +404,177 @@ const uint8_t* take_paired_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_
 __attribute__((target("ssse3,popcnt"), always_inline)) inline uint8_t* put_packed(__m128i cells, uint32_t starts,
                                                                                   uint8_t* out) {
     const uint32_t low_starts = starts & 0xFFu;
-    const __m128i low_packing = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(packing[low_starts].data()));
-    const __m128i high_packing =
-        _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(packing[starts >> 8].data())), _mm_set1_epi8(8));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(cells, low_packing));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::popcount(low_starts)),
-                     _mm_shuffle_epi8(cells, high_packing));
-    return out + std::popcount(starts);
+    const uint32_t high_starts = starts >> 8 & 0xFFu;
+    const __m128i low_places = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(packing[low_starts].data()));
+    const __m128i high_places = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(high_packing[high_starts].data()));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(cells, low_places));
+    out += std::popcount(low_starts);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(cells, high_places));
+    return out + std::popcount(high_starts);
 }
 
-// The same with shuffles. A block is taken when each of its bytes from 80h
-// up is a first byte followed by a continuation byte, or that continuation
-// byte, and none is a backspace; the second bytes' cells are looked up for
-// each first byte the block has (most often one or two), and a block with
-// a character without a cell, or with a first byte of more than two, is
-// left to the rules.
+// What the masks of a block of ASCII and two-byte characters say, when
+// `next_continuations` marks the bytes whose next byte is a continuation
+// byte and `carried` tells that the block's first byte is the second of a
+// character the block before started. The block is taken when the first
+// bytes are exactly the bytes before the continuation bytes and no byte
+// is a backspace; its characters start at `starts`.
+struct BlockMasks {
+    uint64_t firsts;
+    uint64_t starts;
+    bool taken;
+};
+
+inline BlockMasks masks_of(uint64_t high, uint64_t next_continuations, uint64_t backspaces, uint64_t carried,
+                           uint64_t all) {
+    const uint64_t continuations = (next_continuations << 1 | carried) & all;
+    const uint64_t firsts = high & ~continuations;
+    return {firsts, ~continuations & all, ((firsts ^ next_continuations) | backspaces) == 0};
+}
+
+// The rows of the pair of first bytes that `first` belongs to.
+const uint8_t* rows_of(uint8_t first) { return pair_rows[(first - first_two_byte) / 2].data(); }
+
+// The cells of the first bytes of the pair whose rows are `rows` at their
+// places in a block of sixteen, by `place`: the first byte's low bit and
+// the second byte's low six as a place in 128.
+__attribute__((target("ssse3"), always_inline)) inline __m128i pair_cells_at(const uint8_t* rows, __m128i place) {
+    const auto* row = reinterpret_cast<const __m128i*>(rows);
+    __m128i index = place;
+    __m128i cells = _mm_shuffle_epi8(_mm_load_si128(row + 7), index);
+#pragma GCC unroll 7
+    for (int q = 6; q >= 0; --q) {
+        index = _mm_add_epi8(index, _mm_set1_epi8(0x10));
+        cells = _mm_xor_si128(cells, _mm_shuffle_epi8(_mm_load_si128(row + q), index));
+    }
+    return cells;
+}
+
+// The cells of a block's first bytes of other pairs than the first one's,
+// `others`, added to those of the first one's, `looked_up`. Kept apart, so
+// that a block of one pair is decoded without a loop.
+__attribute__((target("ssse3"), noinline)) __m128i
+other_pairs_cells(const uint8_t* p, uint64_t others, __m128i pair_bits, __m128i place, __m128i looked_up) {
+    do {
+        const uint8_t first = p[std::countr_zero(others)];
+        const __m128i same = _mm_cmpeq_epi8(pair_bits, _mm_set1_epi8(static_cast<char>(first & 0xFEu)));
+        others &= ~uint64_t{bits_of(same)};
+        looked_up = _mm_or_si128(looked_up, _mm_and_si128(same, pair_cells_at(rows_of(first), place)));
+    } while (others != 0);
+    return looked_up;
+}
+
+// The same for a block of thirty-two, where the shuffles take two halves
+// of sixteen at once and a byte may be chosen from two by its top bit: the
+// eight rows of the pair's cells as they are, chosen between by the
+// place's three top bits.
+struct RowBits {
+    __m256i fourth; // the place's bit 4 as each byte's top bit
+    __m256i fifth;  // its bit 5
+    __m256i sixth;  // its bit 6, the first byte's low bit
+};
+
+// Row `q` of the pair's cells that start at `cells`, by the place's low
+// four bits.
+__attribute__((target("avx2"), always_inline)) inline __m256i row_cells(const uint8_t* cells, int q, __m256i place) {
+    const auto* row = reinterpret_cast<const __m128i*>(cells) + q;
+    return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_load_si128(row)), place);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i pick(__m256i low, __m256i high, __m256i bit) {
+    return _mm256_blendv_epi8(low, high, bit);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i pair_cells_at(uint8_t first, __m256i place,
+                                                                            const RowBits& row_bits) {
+    const std::size_t pair = (first - first_two_byte) & ~1u;
+    const uint8_t* const low = two_byte_cells[pair].data();
+    const uint8_t* const high = two_byte_cells[pair + 1].data();
+    const __m256i low_half =
+        pick(pick(row_cells(low, 0, place), row_cells(low, 1, place), row_bits.fourth),
+             pick(row_cells(low, 2, place), row_cells(low, 3, place), row_bits.fourth), row_bits.fifth);
+    const __m256i high_half =
+        pick(pick(row_cells(high, 0, place), row_cells(high, 1, place), row_bits.fourth),
+             pick(row_cells(high, 2, place), row_cells(high, 3, place), row_bits.fourth), row_bits.fifth);
+    return pick(low_half, high_half, row_bits.sixth);
+}
+
+// The same for a block of thirty-two.
+__attribute__((target("avx2"), noinline)) __m256i other_long_pairs_cells(const uint8_t* p, uint64_t others,
+                                                                         __m256i pair_bits, __m256i place,
+                                                                         RowBits row_bits, __m256i looked_up) {
+    do {
+        const uint8_t first = p[std::countr_zero(others)];
+        const __m256i same = _mm256_cmpeq_epi8(pair_bits, _mm256_set1_epi8(static_cast<char>(first & 0xFEu)));
+        others &= ~uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(same))};
+        looked_up = _mm256_blendv_epi8(looked_up, pair_cells_at(first, place, row_bits), same);
+    } while (others != 0);
+    return looked_up;
+}
+
+// The blocks of ASCII and two-byte characters, sixteen bytes at a time:
+// a character cut by a block's end is taken whole by that block, its
+// second byte being the next block's first, so that the blocks lie one
+// after the other. Each first byte's cell is looked up among its pair's
+// 128 by eight shuffles, once for each pair of first bytes the block has
+// (most often one); a block with a character without a cell, a backspace
+// or a byte of a longer character is left to the rules, and so is a
+// stretch that starts with a continuation byte. `last_start` is the last
+// character taken; where the blocks end is returned.
 __attribute__((target("ssse3,popcnt"))) const uint8_t* take_shuffled_blocks(Utf8Decoder& d, const uint8_t* p,
                                                                             const uint8_t* end, const CellSink& take,
                                                                             const uint8_t*& last_start) {
-    const __m128i low_six = _mm_set1_epi8(0x3F);
-    const __m128i quarter_bits = _mm_set1_epi8(0x30);
-    uint32_t starts = 0;
+    if (end - p <= block_size || (*p & 0xC0u) == 0x80) {
+        return p;
+    }
+    uint64_t carried = 0;
+    uint64_t starts = 0;
     const uint8_t* last_block = nullptr;
+    uint8_t* out = d.cells.data() + d.cell_count;
+    const uint8_t* const out_limit = d.cells.data() + d.cells.size() - block_size;
     while (end - p > block_size) {
         const __m128i block = block_at(p);
-        const uint32_t high = bits_of(block);
-        const uint32_t continuations = bits_of(_mm_cmpgt_epi8(_mm_set1_epi8(-64), block));
-        const uint32_t firsts = high & ~continuations;
-        const uint32_t backspaces = bits_of(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(backspace))));
-        const bool cut = (firsts >> (block_size - 1)) != 0 && (p[block_size] & 0xC0u) != 0x80;
-        if ((continuations ^ ((firsts << 1) & 0xFFFFu)) != 0 || backspaces != 0 || cut) {
+        const __m128i next = block_at(p + 1);
+        const __m128i before_continuations = _mm_cmpgt_epi8(_mm_set1_epi8(-64), next);
+        const BlockMasks masks =
+            masks_of(bits_of(block), bits_of(before_continuations),
+                     bits_of(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(backspace)))), carried, 0xFFFFu);
+        if (!masks.taken) {
             break;
         }
         __m128i cells = block;
-        if (firsts != 0) {
-            const __m128i next = block_at(p + 1);
-            const __m128i index = _mm_and_si128(next, low_six);
-            const __m128i quarter = _mm_and_si128(next, quarter_bits);
-            const __m128i in_first = _mm_cmpeq_epi8(quarter, _mm_setzero_si128());
-            const __m128i in_second = _mm_cmpeq_epi8(quarter, _mm_set1_epi8(0x10));
-            const __m128i in_third = _mm_cmpeq_epi8(quarter, _mm_set1_epi8(0x20));
-            const __m128i in_fourth = _mm_cmpeq_epi8(quarter, quarter_bits);
-            __m128i looked_up = _mm_setzero_si128();
-            uint32_t left = firsts;
-            do {
-                const uint8_t first = p[std::countr_zero(left)];
-                const __m128i same = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(first)));
-                left &= ~bits_of(same);
-                const auto* page = reinterpret_cast<const __m128i*>(two_byte_cells[first - first_two_byte].data());
-                const __m128i found = _mm_or_si128(
-                    _mm_or_si128(_mm_and_si128(in_first, _mm_shuffle_epi8(_mm_load_si128(page), index)),
-                                 _mm_and_si128(in_second, _mm_shuffle_epi8(_mm_load_si128(page + 1), index))),
-                    _mm_or_si128(_mm_and_si128(in_third, _mm_shuffle_epi8(_mm_load_si128(page + 2), index)),
-                                 _mm_and_si128(in_fourth, _mm_shuffle_epi8(_mm_load_si128(page + 3), index))));
-                looked_up = _mm_or_si128(looked_up, _mm_and_si128(same, found));
-            } while (left != 0);
-            // Every first byte has a cell, and nothing else was looked up.
-            const __m128i unfound = _mm_cmpeq_epi8(looked_up, _mm_setzero_si128());
-            if ((bits_of(unfound) & firsts) != 0) {
+        if (masks.firsts != 0) {
+            const __m128i place = _mm_or_si128(_mm_and_si128(next, _mm_set1_epi8(0x3F)),
+                                               _mm_and_si128(_mm_slli_epi16(block, 6), _mm_set1_epi8(0x40)));
+            const __m128i pair_bits = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xFE)));
+            const uint8_t first = p[std::countr_zero(masks.firsts)];
+            const __m128i same = _mm_cmpeq_epi8(pair_bits, _mm_set1_epi8(static_cast<char>(first & 0xFEu)));
+            __m128i looked_up = pair_cells_at(rows_of(first), place);
+            if (const uint64_t others = masks.firsts & ~uint64_t{bits_of(same)}; others != 0) {
+                looked_up = other_pairs_cells(p, others, pair_bits, place, _mm_and_si128(same, looked_up));
+            }
+            if ((bits_of(_mm_cmpeq_epi8(looked_up, _mm_setzero_si128())) & masks.firsts) != 0) {
                 break;
             }
-            cells = _mm_or_si128(_mm_and_si128(unfound, block), looked_up);
+            cells = _mm_or_si128(_mm_andnot_si128(before_continuations, block),
+                                 _mm_and_si128(before_continuations, looked_up));
         }
-        if (d.cells.size() - d.cell_count < static_cast<std::size_t>(block_size)) {
+        if (out > out_limit) {
+            d.cell_count = static_cast<std::size_t>(out - d.cells.data());
             give(d, take, true);
+            out = d.cells.data() + d.cell_count;
         }
-        starts = ~continuations & 0xFFFFu;
-        uint8_t* const out = d.cells.data() + d.cell_count;
-        d.cell_count += static_cast<std::size_t>(put_packed(cells, starts, out) - out);
+        out = put_packed(cells, static_cast<uint32_t>(masks.starts), out);
+        starts = masks.starts;
         last_block = p;
-        p += block_size + static_cast<std::ptrdiff_t>(firsts >> (block_size - 1));
+        carried = masks.firsts >> (block_size - 1);
+        p += block_size;
     }
+    d.cell_count = static_cast<std::size_t>(out - d.cells.data());
     if (last_block != nullptr) {
-        last_start = last_block + (31 - std::countl_zero(starts));
+        last_start = last_block + (63 - std::countl_zero(starts));
     }
-    return p;
+    return p + carried;
 }
 
 // The same thirty-two bytes at a time, for processors whose shuffles take
@@ -467,70 +585,65 @@ __attribute__((target("avx2,popcnt"))) const uint8_t* take_long_shuffled_blocks(
                                                                                 const uint8_t* end,
                                                                                 const CellSink& take,
                                                                                 const uint8_t*& last_start) {
-    const __m256i low_six = _mm256_set1_epi8(0x3F);
-    const __m256i quarter_bits = _mm256_set1_epi8(0x30);
-    uint32_t starts = 0;
+    if (end - p <= long_block || (*p & 0xC0u) == 0x80) {
+        return p;
+    }
+    uint64_t carried = 0;
+    uint64_t starts = 0;
     const uint8_t* last_block = nullptr;
+    uint8_t* out = d.cells.data() + d.cell_count;
+    const uint8_t* const out_limit = d.cells.data() + d.cells.size() - long_block;
     while (end - p > long_block) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(block));
-        const auto continuations =
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), block)));
-        const uint32_t firsts = high & ~continuations;
-        const auto backspaces = static_cast<uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(backspace)))));
-        const bool cut = (firsts >> (long_block - 1)) != 0 && (p[long_block] & 0xC0u) != 0x80;
-        if ((continuations ^ (firsts << 1)) != 0 || backspaces != 0 || cut) {
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i before_continuations = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), next);
+        const BlockMasks masks = masks_of(static_cast<uint32_t>(_mm256_movemask_epi8(block)),
+                                          static_cast<uint32_t>(_mm256_movemask_epi8(before_continuations)),
+                                          static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+                                              block, _mm256_set1_epi8(static_cast<char>(backspace))))),
+                                          carried, 0xFFFFFFFFu);
+        if (!masks.taken) {
             break;
         }
         __m256i cells = block;
-        if (firsts != 0) {
-            const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-            const __m256i index = _mm256_and_si256(next, low_six);
-            const __m256i quarter = _mm256_and_si256(next, quarter_bits);
-            const __m256i in_first = _mm256_cmpeq_epi8(quarter, _mm256_setzero_si256());
-            const __m256i in_second = _mm256_cmpeq_epi8(quarter, _mm256_set1_epi8(0x10));
-            const __m256i in_third = _mm256_cmpeq_epi8(quarter, _mm256_set1_epi8(0x20));
-            const __m256i in_fourth = _mm256_cmpeq_epi8(quarter, quarter_bits);
-            __m256i looked_up = _mm256_setzero_si256();
-            uint32_t left = firsts;
-            do {
-                const uint8_t first = p[std::countr_zero(left)];
-                const __m256i same = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(static_cast<char>(first)));
-                left &= ~static_cast<uint32_t>(_mm256_movemask_epi8(same));
-                const auto* page = reinterpret_cast<const __m128i*>(two_byte_cells[first - first_two_byte].data());
-                const __m256i first_cells = _mm256_broadcastsi128_si256(_mm_load_si128(page));
-                const __m256i second_cells = _mm256_broadcastsi128_si256(_mm_load_si128(page + 1));
-                const __m256i third_cells = _mm256_broadcastsi128_si256(_mm_load_si128(page + 2));
-                const __m256i fourth_cells = _mm256_broadcastsi128_si256(_mm_load_si128(page + 3));
-                const __m256i found = _mm256_or_si256(
-                    _mm256_or_si256(_mm256_and_si256(in_first, _mm256_shuffle_epi8(first_cells, index)),
-                                    _mm256_and_si256(in_second, _mm256_shuffle_epi8(second_cells, index))),
-                    _mm256_or_si256(_mm256_and_si256(in_third, _mm256_shuffle_epi8(third_cells, index)),
-                                    _mm256_and_si256(in_fourth, _mm256_shuffle_epi8(fourth_cells, index))));
-                looked_up = _mm256_or_si256(looked_up, _mm256_and_si256(same, found));
-            } while (left != 0);
+        if (masks.firsts != 0) {
+            // The second byte's low six bits; a shift of sixteen bits
+            // brings each byte's own bit to its top.
+            const __m256i place = _mm256_xor_si256(next, _mm256_set1_epi8(static_cast<char>(0x80)));
+            const RowBits row_bits = {_mm256_slli_epi16(place, 3), _mm256_slli_epi16(place, 2),
+                                      _mm256_slli_epi16(block, 7)};
+            const __m256i pair_bits = _mm256_and_si256(block, _mm256_set1_epi8(static_cast<char>(0xFE)));
+            const uint8_t first = p[std::countr_zero(masks.firsts)];
+            const __m256i same = _mm256_cmpeq_epi8(pair_bits, _mm256_set1_epi8(static_cast<char>(first & 0xFEu)));
+            __m256i looked_up = pair_cells_at(first, place, row_bits);
+            if (const uint64_t others = masks.firsts & ~uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(same))};
+                others != 0) {
+                looked_up =
+                    other_long_pairs_cells(p, others, pair_bits, place, row_bits, _mm256_and_si256(same, looked_up));
+            }
             const __m256i unfound = _mm256_cmpeq_epi8(looked_up, _mm256_setzero_si256());
-            if ((static_cast<uint32_t>(_mm256_movemask_epi8(unfound)) & firsts) != 0) {
+            if ((static_cast<uint32_t>(_mm256_movemask_epi8(unfound)) & masks.firsts) != 0) {
                 break;
             }
-            cells = _mm256_or_si256(_mm256_and_si256(unfound, block), looked_up);
+            cells = _mm256_blendv_epi8(block, looked_up, before_continuations);
         }
-        if (d.cells.size() - d.cell_count < static_cast<std::size_t>(long_block)) {
+        if (out > out_limit) {
+            d.cell_count = static_cast<std::size_t>(out - d.cells.data());
             give(d, take, true);
+            out = d.cells.data() + d.cell_count;
         }
-        starts = ~continuations;
-        uint8_t* out = d.cells.data() + d.cell_count;
-        out = put_packed(_mm256_castsi256_si128(cells), starts & 0xFFFFu, out);
-        out = put_packed(_mm256_extracti128_si256(cells, 1), starts >> 16, out);
-        d.cell_count = static_cast<std::size_t>(out - d.cells.data());
+        out = put_packed(_mm256_castsi256_si128(cells), static_cast<uint32_t>(masks.starts & 0xFFFFu), out);
+        out = put_packed(_mm256_extracti128_si256(cells, 1), static_cast<uint32_t>(masks.starts >> 16), out);
+        starts = masks.starts;
         last_block = p;
-        p += long_block + static_cast<std::ptrdiff_t>(firsts >> (long_block - 1));
+        carried = masks.firsts >> (long_block - 1);
+        p += long_block;
     }
+    d.cell_count = static_cast<std::size_t>(out - d.cells.data());
     if (last_block != nullptr) {
-        last_start = last_block + (31 - std::countl_zero(starts));
+        last_start = last_block + (63 - std::countl_zero(starts));
     }
-    return p;
+    return p + carried;
 }
 
 // The same sixty-four bytes at a time, for processors with a lookup in 128
