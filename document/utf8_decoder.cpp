@@ -653,56 +653,65 @@ constexpr std::ptrdiff_t wide_block = 64;
 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) const uint8_t*
 take_wide_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t* end, const CellSink& take,
                  const uint8_t*& last_start) {
+    if (end - p <= wide_block || (*p & 0xC0u) == 0x80) {
+        return p;
+    }
+    uint64_t carried = 0;
     uint64_t starts = 0;
     const uint8_t* last_block = nullptr;
+    uint8_t* out = d.cells.data() + d.cell_count;
+    const uint8_t* const out_limit = d.cells.data() + d.cells.size() - wide_block;
     while (end - p > wide_block) {
         const __m512i block = _mm512_loadu_si512(p);
-        const uint64_t high = _mm512_movepi8_mask(block);
-        const uint64_t continuations = _mm512_cmplt_epi8_mask(block, _mm512_set1_epi8(-64));
-        const uint64_t firsts = high & ~continuations;
-        const uint64_t backspaces = _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(backspace)));
-        const bool cut = (firsts >> (wide_block - 1)) != 0 && (p[wide_block] & 0xC0u) != 0x80;
-        if ((continuations ^ (firsts << 1)) != 0 || backspaces != 0 || cut) {
+        const __m512i next = _mm512_loadu_si512(p + 1);
+        const BlockMasks masks =
+            masks_of(_mm512_movepi8_mask(block), _mm512_cmplt_epi8_mask(next, _mm512_set1_epi8(-64)),
+                     _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(backspace))), carried, ~0ull);
+        if (!masks.taken) {
             break;
         }
         __m512i cells = block;
-        if (firsts != 0) {
+        if (masks.firsts != 0) {
             // The second byte's low six bits, and the first byte's lowest
             // as the seventh: the place in a pair of first bytes' cells.
-            const __m512i next = _mm512_loadu_si512(p + 1);
             const __m512i index = _mm512_or_si512(_mm512_and_si512(next, _mm512_set1_epi8(0x3F)),
                                                   _mm512_slli_epi16(_mm512_and_si512(block, _mm512_set1_epi8(1)), 6));
             const __m512i pair_bits = _mm512_and_si512(block, _mm512_set1_epi8(static_cast<char>(0xFE)));
             __m512i looked_up = _mm512_setzero_si512();
-            uint64_t left = firsts;
+            uint64_t left = masks.firsts;
             do {
                 const uint8_t first = p[std::countr_zero(left)];
                 const uint64_t same =
                     _mm512_cmpeq_epi8_mask(pair_bits, _mm512_set1_epi8(static_cast<char>(first & 0xFEu)));
                 left &= ~same;
-                const uint8_t* pair = two_byte_cells[(first & 0xFEu) - first_two_byte].data();
-                looked_up = _mm512_mask_mov_epi8(
-                    looked_up, same,
-                    _mm512_permutex2var_epi8(_mm512_load_si512(pair), index, _mm512_load_si512(pair + 64)));
+                const std::size_t pair = (first & 0xFEu) - first_two_byte;
+                looked_up =
+                    _mm512_mask_mov_epi8(looked_up, same,
+                                         _mm512_permutex2var_epi8(_mm512_load_si512(two_byte_cells[pair].data()), index,
+                                                                  _mm512_load_si512(two_byte_cells[pair + 1].data())));
             } while (left != 0);
-            if ((_mm512_cmpeq_epi8_mask(looked_up, _mm512_setzero_si512()) & firsts) != 0) {
+            if ((_mm512_cmpeq_epi8_mask(looked_up, _mm512_setzero_si512()) & masks.firsts) != 0) {
                 break;
             }
-            cells = _mm512_mask_mov_epi8(block, firsts, looked_up);
+            cells = _mm512_mask_mov_epi8(block, masks.firsts, looked_up);
         }
-        if (d.cells.size() - d.cell_count < static_cast<std::size_t>(wide_block)) {
+        if (out > out_limit) {
+            d.cell_count = static_cast<std::size_t>(out - d.cells.data());
             give(d, take, true);
+            out = d.cells.data() + d.cell_count;
         }
-        starts = ~continuations;
-        _mm512_storeu_si512(d.cells.data() + d.cell_count, _mm512_maskz_compress_epi8(starts, cells));
-        d.cell_count += static_cast<std::size_t>(std::popcount(starts));
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(masks.starts, cells));
+        out += std::popcount(masks.starts);
+        starts = masks.starts;
         last_block = p;
-        p += wide_block + static_cast<std::ptrdiff_t>(firsts >> (wide_block - 1));
+        carried = masks.firsts >> (wide_block - 1);
+        p += wide_block;
     }
+    d.cell_count = static_cast<std::size_t>(out - d.cells.data());
     if (last_block != nullptr) {
         last_start = last_block + (63 - std::countl_zero(starts));
     }
-    return p;
+    return p + carried;
 }
 
 #endif
