@@ -44,6 +44,7 @@ BlockInstructions widest_blocks = BlockInstructions::wide;
 // `pair_lacks_cell` is set with it where there is none.
 std::array<uint16_t, 0x10000> pair_cells;
 constexpr uint16_t pair_lacks_cell = 0x100;
+bool pair_cells_filled = false; // for the code page of the cell table
 
 void fill_pair_cells() {
     for (unsigned first = 0; first < 256; ++first) {
@@ -740,19 +741,40 @@ std::ptrdiff_t take_plain_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t
     return after - p;
 }
 
+// The table of byte pairs, 128 KiB, is filled only where stretches go a
+// byte pair at a time: filling it takes longer than decoding a few hundred
+// kilobytes the wider ways.
+void fill_pair_cells_if_used() {
+#if defined(PEL_SHUFFLED_BLOCKS)
+    const bool pairs_used = !shuffles || widest_blocks < BlockInstructions::shuffles;
+#else
+    const bool pairs_used = true;
+#endif
+    if (pairs_used && !pair_cells_filled) {
+        fill_pair_cells();
+        pair_cells_filled = true;
+    }
+}
+
 } // namespace
 
 void prepare_decoding(const CodePage& code_page) {
     if (cell_table.code_page != &code_page) {
         fill_cell_table(cell_table, code_page);
-        fill_pair_cells();
 #if defined(PEL_SHUFFLED_BLOCKS)
         fill_shuffle_tables();
 #endif
+        pair_cells_filled = false;
     }
+    fill_pair_cells_if_used();
 }
 
-void limit_block_instructions(BlockInstructions widest) { widest_blocks = widest; }
+void limit_block_instructions(BlockInstructions widest) {
+    widest_blocks = widest;
+    if (cell_table.code_page != nullptr) {
+        fill_pair_cells_if_used();
+    }
+}
 
 void decode_utf8(Utf8Decoder& decoder, const uint8_t* bytes, std::size_t count, const CellSink& take) {
     const uint8_t* p = bytes;
