@@ -137,9 +137,17 @@ bool ScreenWriter::row_known(int row, const uint8_t* wanted) const {
            std::find(first, first + columns_, true) == first + columns_;
 }
 
+const ScreenWriter::Look& ScreenWriter::look(uint8_t attribute) const {
+    if (looked_ != attribute) {
+        look_ = {pen_of(attribute, colours_), cell_look(attribute, colours_.depth).blank};
+        looked_ = attribute;
+    }
+    return look_;
+}
+
 // A blank shows no glyph, whatever its character: only its colours.
 char32_t ScreenWriter::shown_glyph(Cell cell) const {
-    return cell_look(cell.attribute, colours_.depth).blank ? U' ' : char32_t(glyphs_[cell.byte]);
+    return look(cell.attribute).blank ? U' ' : char32_t(glyphs_[cell.byte]);
 }
 
 void ScreenWriter::update(const uint8_t* cells, const Glyphs& glyphs, int rows, int columns, CursorWanted cursor) {
@@ -188,7 +196,7 @@ void ScreenWriter::update_row(const uint8_t* wanted, int row, int columns) {
         if (known(row, column) == cell) {
             continue;
         }
-        const Pen pen = pen_of(cell.attribute, colours_);
+        const Pen pen = look(cell.attribute).pen;
         if (can_erase_to_end(pen) && glyphs_[cell.byte] == u' ') {
             int end = column;
             while (end < columns && cell_at(wanted, end).attribute == cell.attribute &&
@@ -218,7 +226,7 @@ void ScreenWriter::write_cell(int row, int column, const Cell& cell) {
         return;
     }
     move_to(row, column);
-    set_pen(pen_of(cell.attribute, colours_));
+    set_pen(look(cell.attribute).pen);
     append_glyph(bytes_, shown_glyph(cell));
     set_known(row, column, cell);
     if (!last_column) {
@@ -234,6 +242,9 @@ void ScreenWriter::write_cell(int row, int column, const Cell& cell) {
 }
 
 void ScreenWriter::set_pen(const Pen& pen) {
+    if (pen_ == pen) {
+        return;
+    }
     bytes_ += pen_change(pen_, pen, colours_);
     pen_ = pen;
 }
@@ -277,7 +288,7 @@ std::string ScreenWriter::rewrite(int row, int from, int to) const {
     std::string bytes;
     for (int column = from; column < to; ++column) {
         const std::optional<Cell> cell = known(row, column);
-        if (!cell || !(pen_of(cell->attribute, colours_) == *pen_)) {
+        if (!cell || !(look(cell->attribute).pen == *pen_)) {
             return {};
         }
         append_glyph(bytes, shown_glyph(*cell));

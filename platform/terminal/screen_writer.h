@@ -88,6 +88,13 @@ class ScreenWriter {
     bool scroll_in_region(int top, int bottom, int by);
     bool scroll_by_lines(int top, int bottom, int by);
     void move_shadow(int top, int bottom, int by);
+    // How cells of one attribute are drawn: the pen, and whether their
+    // characters show as blanks.
+    struct Look {
+        Pen pen;
+        bool blank = false;
+    };
+    const Look& look(uint8_t attribute) const;
     char32_t shown_glyph(Cell cell) const;
     size_t at(int row, int column) const {
         return (static_cast<size_t>(row) * static_cast<size_t>(columns_)) + static_cast<size_t>(column);
@@ -105,7 +112,11 @@ class ScreenWriter {
     std::vector<uint8_t> shadow_; // what the terminal shows there, as the cells are given
     std::vector<bool> unknown_;   // each cell of the shadow the terminal may show anything for
     Glyphs glyphs_{};             // what the shadow's bytes show as
-    bool cleared_ = false;        // the terminal is cleared at the next update
+    // The look of the attribute asked for last: runs of one attribute are
+    // the rule, and a whole screen asks for every cell's.
+    mutable std::optional<uint8_t> looked_;
+    mutable Look look_;
+    bool cleared_ = false; // the terminal is cleared at the next update
     int cursor_row_ = unknown;
     int cursor_column_ = unknown; // also while a wrap is pending after the last column
     int region_top_ = unknown;
