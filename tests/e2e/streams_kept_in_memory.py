@@ -8,7 +8,8 @@ or at its default, which would end pel). The stream is several times as
 large as one read, so that the copy spans blocks of memory and the reads
 back cross them. In tmux, each screen is held against the headless
 machine's for the same session, which meets the same limits, and that one
-against the headless screen of a plain `pel -` of the same bytes."""
+against the headless screen of a plain `pel -` of the same bytes. Where
+TMPDIR names a missing folder, /tmp takes the copy in its place."""
 
 import subprocess
 
@@ -31,7 +32,8 @@ with Suite() as suite:
     no_folder = ("mount -t tmpfs -o size=1M tmpfs /tmp && mkdir /tmp/read-only && mount -o remount,ro /tmp && "
                  f"export TMPDIR=/tmp/read-only; {piped}")
     namespace = ["unshare", "--user", "--map-root-user", "--mount", "bash", "-c"]
-    ways = []
+    ways = [("TMPDIR names a missing folder, and /tmp takes the copy",
+             ["bash", "-c", f"export TMPDIR=/nonexistent/folder; {piped}"])]
     if subprocess.run([*namespace, "mount -t tmpfs tmpfs /tmp"], capture_output=True).returncode == 0:
         ways.append(("no temporary folder can be written", [*namespace, no_folder]))
     else:
