@@ -1,7 +1,8 @@
 // The loader under libFuzzer: every input is a document, loaded through the
 // usual start-up on a headless 80x25 machine, once from a file (each line
 // in storage of its own) and once through a pipe (a document of unknown
-// size, lines in the viewer's usual storage), each as bytes and as UTF-8.
+// size, lines in the viewer's usual storage), each as bytes and as UTF-8,
+// decoded with the instructions the input's size picks.
 // After each load the line table must keep its invariants and hold exactly
 // what a plain second transcription of the byte rules, written here, gives,
 // of the bytes or of the cells that decoding them a byte at a time gives (a
@@ -312,6 +313,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    // The input's size picks the widest instructions its decoding may use,
+    // so that each way the processor has is tried against the transcript.
+    limit_block_instructions(static_cast<BlockInstructions>(size % 4));
     const std::string cells = decoded_cells(data, size);
     const Transcript as_utf8 = transcribe(reinterpret_cast<const uint8_t*>(cells.data()), cells.size());
     const bool marked = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
