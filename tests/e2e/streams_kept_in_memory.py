@@ -1,8 +1,7 @@
 """pel -L - keeps what it reads of a stream in memory where no temporary
 file can take it: where neither TMPDIR's folder nor /tmp can be written
-(TMPDIR naming a folder of a read-only file system, /tmp read-only
-too, in a mount namespace of its own where the machine allows
-one), and where the file it made stops growing part of the way through
+(TMPDIR naming a read-only folder, /tmp read-only too, in a mount
+namespace of its own where the machine allows one), and where the file it made stops growing part of the way through
 (a shell's `ulimit -f`, with the signal a write past it raises ignored
 or at its default, which would end pel). The stream is several times as
 large as one read, so that the copy spans blocks of memory and the reads
@@ -29,12 +28,17 @@ with Suite() as suite:
     (folder / "doc.txt").write_bytes(content)
     assert len(content) > 1 << 20, "the stream must be more than one read of a large document"
     piped = 'cat doc.txt | "$0" "$@"'
-    no_folder = ("mount -t tmpfs -o size=1M tmpfs /tmp && mkdir /tmp/read-only && mount -o remount,ro /tmp && "
-                 f"export TMPDIR=/tmp/read-only; {piped}")
+    # /tmp and the session's folder are bound read-only onto themselves,
+    # so that what lies there (pel itself, where the checkout is under
+    # /tmp) stays in sight; the shell enters its folder again through the
+    # read-only binding.
+    read_only = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"'
+    no_folder = f'ro() {{ {read_only}; }}; ro /tmp && ro "$PWD" && cd "$PWD" && export TMPDIR="$PWD"; {piped}'
     namespace = ["unshare", "--user", "--map-root-user", "--mount", "bash", "-c"]
     ways = [("TMPDIR names a missing folder, and /tmp takes the copy",
              ["bash", "-c", f"export TMPDIR=/nonexistent/folder; {piped}"])]
-    if subprocess.run([*namespace, "mount -t tmpfs tmpfs /tmp"], capture_output=True).returncode == 0:
+    if subprocess.run([*namespace, "mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp"],
+                      capture_output=True).returncode == 0:
         ways.append(("no temporary folder can be written", [*namespace, no_folder]))
     else:
         print("skip no temporary folder can be written: this machine gives no mount namespace")
