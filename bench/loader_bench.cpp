@@ -29,6 +29,7 @@
 
 #include "console/display.h"
 #include "control/program_state.h"
+#include "control/reading.h"
 #include "control/startup.h"
 #include "document/line_table.h"
 #include "document/loader.h"
@@ -147,21 +148,16 @@ constexpr std::size_t control_256MB = 1;
 constexpr std::size_t cyrillic_2MB = 2;
 
 // How the document is read: as its bytes, or as UTF-8 in a code page.
-struct Reading {
-    bool utf8;
-    int16_t code_page;
-};
-constexpr Reading as_bytes = {false, 437};
-constexpr Reading utf8_in_437 = {true, 437};
-constexpr Reading utf8_in_866 = {true, 866};
+constexpr Reading as_bytes = {.code_page = 437, .utf8 = false};
+constexpr Reading utf8_in_437 = {.code_page = 437, .utf8 = true};
+constexpr Reading utf8_in_866 = {.code_page = 866, .utf8 = true};
 
-void load(benchmark::State& state, std::size_t which, Reading reading = as_bytes) {
+void load(benchmark::State& state, std::size_t which, Reading chosen = as_bytes) {
     const Document* document = &documents()[which];
     while (state.KeepRunning()) {
         state.PauseTiming();
         reset_program_state();
-        screen.utf8 = reading.utf8;
-        screen.code_page = reading.code_page;
+        reading = chosen;
         headless_start(80, 25);
         state.ResumeTiming();
         load_on_headless_machine(document->path.string());

@@ -53,9 +53,4 @@ void fix_video_constants() {
 
 void hide_cursor_keeping_shape() { screen.saved_cursor = hide_cursor(); }
 
-void show_in_code_page(int16_t code_page, bool utf8) {
-    screen.code_page = code_page;
-    screen.utf8 = utf8;
-}
-
 void use_colours(const ColourSet& chosen) { colours = chosen; }

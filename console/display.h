@@ -21,8 +21,6 @@ struct ScreenInfo {
     int16_t saved_cursor = 0;        // the cursor shape of start, shown while a prompt reads and at the end
     int16_t screen_bytes = 0;        // the bytes of a whole screen of cells, as saved and restored
     uint8_t* save_area = nullptr;    // where the screen is saved: `screen_copy`
-    int16_t code_page = 437;         // the code page the document is shown in; named on the title row unless 437
-    bool utf8 = false;               // the document and its name are read as UTF-8 and shown in the code page
 };
 
 // The six colours, as attributes; the settings file may choose others.
@@ -59,9 +57,6 @@ void fix_video_constants();
 // Hides the cursor and keeps the shape it had in `saved_cursor`, which the
 // prompts show while the user types and shut-down gives back.
 void hide_cursor_keeping_shape();
-// The code page the document is shown in, and whether it and its name are
-// read as UTF-8: the command line's choice, made before start-up.
-void show_in_code_page(int16_t code_page, bool utf8);
 // The six colours from now on.
 void use_colours(const ColourSet& chosen);
 // The screen's records back to their values at program start.

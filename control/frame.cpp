@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/display.h"
+#include "control/reading.h"
 #include "document/loader.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
@@ -45,11 +46,11 @@ constexpr int16_t legend_width = sizeof(legend_left) - 1 + sizeof(legend_right) 
 // blank: a long name is cut for it.
 void compose_title() {
     std::memcpy(title_text.data(), file_name.data(), file_name.size());
-    if (screen.code_page == 437) {
+    if (reading.code_page == 437) {
         return;
     }
     std::array<char, 16> tag{};
-    const int tag_length = std::snprintf(tag.data(), tag.size(), " CP%d", screen.code_page);
+    const int tag_length = std::snprintf(tag.data(), tag.size(), " CP%d", reading.code_page);
     const auto room = static_cast<std::size_t>(std::max(0, view.lines_label_column - 1 - tag_length));
     const std::size_t at = std::min(std::strlen(title_text.data()), room);
     std::memcpy(title_text.data() + at, tag.data(), static_cast<std::size_t>(tag_length) + 1);
@@ -68,6 +69,11 @@ void draw_title_row() {
 void draw_rule(int16_t row) {
     set_cursor(row, 0);
     put_char_repeat(205, screen.columns, colours.title_attr);
+}
+
+void blank_text_area() {
+    scroll_window(2, 0, static_cast<int16_t>(screen.last_row - 1), static_cast<int16_t>(screen.columns - 1), 0,
+                  scroll_up, colours.text_attr);
 }
 
 void blank_status_row() {

@@ -20,6 +20,9 @@ extern int16_t footer_column;                      // where the legend starts on
 void draw_title_row();
 // A double rule across the row, in the title colour.
 void draw_rule(int16_t row);
+// The text area blank in the text colour, and the lower rule's row with it:
+// the page goes there while loading, the rule once loading has ended.
+void blank_text_area();
 // The status row blank in its colour.
 void blank_status_row();
 // The progress line on the status row from column 5, for the loader's

@@ -10,9 +10,9 @@
 
 #include "console/display.h"
 #include "control/options.h"
+#include "control/reading.h"
 #include "control/settings.h"
 #include "control/startup.h"
-#include "document/loader.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/terminal.h"
 
@@ -57,8 +57,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     pc.stdin_closed = input_closed;
-    show_in_code_page(command.code_page, command.utf8);
-    load_as_large(command.large);
+    reading = {command.code_page, command.utf8, command.large};
     const int status = view_document(command.document);
     terminal_finish();
     std::fputs(closing_note().c_str(), stderr);

@@ -4,6 +4,7 @@
 #include "console/display.h"
 #include "console/standard_input.h"
 #include "control/frame.h"
+#include "control/reading.h"
 #include "document/document.h"
 #include "document/line_table.h"
 #include "document/loader.h"
@@ -17,6 +18,7 @@ void reset_program_state() {
     reset_search();
     reset_help();
     reset_frame();
+    reset_reading();
     reset_line_table();
     reset_loader();
     reset_built_lines();

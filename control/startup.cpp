@@ -12,6 +12,7 @@
 #include "control/command_loop.h"
 #include "control/frame.h"
 #include "control/options.h"
+#include "control/reading.h"
 #include "control/screen_size.h"
 #include "control/settings.h"
 #include "document/document.h"
@@ -34,8 +35,8 @@ constexpr char standard_input_title[] = "(standard input)";
 // `file_name` keeps as much of the name as the title shows; the whole name
 // opens the document. A UTF-8 name is kept in the code page's cells.
 void keep_name(const std::string& name) {
-    const CodePage* code_page = find_code_page(screen.code_page);
-    const std::string shown = screen.utf8 && code_page != nullptr ? utf8_to_code_page(name, *code_page) : name;
+    const CodePage* code_page = find_code_page(reading.code_page);
+    const std::string shown = reading.utf8 && code_page != nullptr ? utf8_to_code_page(name, *code_page) : name;
     const std::size_t kept = std::min(shown.size(), file_name.size() - 1);
     std::memcpy(file_name.data(), shown.data(), kept);
     file_name[kept] = '\0';
@@ -103,7 +104,7 @@ void complete_screen() {
 } // namespace
 
 bool start_viewer(const char* document, const Surroundings& surroundings) {
-    select_code_page(screen.code_page);
+    select_code_page(reading.code_page);
     take_screen();
     if (screen.columns > widest_screen || screen.last_row > last_row_limit) {
         set_cursor(10, 10);
@@ -122,7 +123,8 @@ bool start_viewer(const char* document, const Surroundings& surroundings) {
         return false;
     }
     draw_frame();
-    load_document(handle, load_calls_for(surroundings));
+    blank_text_area();
+    load_document(handle, reading, load_calls_for(surroundings));
     complete_screen();
     return true;
 }

@@ -8,8 +8,8 @@
 #include "console/display.h"
 #include "control/frame.h"
 #include "control/program_state.h"
+#include "control/reading.h"
 #include "control/startup.h"
-#include "document/loader.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
@@ -20,8 +20,7 @@
 int pel_web_run(int columns, int rows, int code_page, int utf8, int large, const char* name) {
     const std::string given = name == nullptr ? "" : name;
     reset_program_state();
-    show_in_code_page(static_cast<int16_t>(code_page), utf8 != 0);
-    load_as_large(large != 0);
+    reading = {static_cast<int16_t>(code_page), utf8 != 0, large != 0};
     web_presenter().start(columns, rows, !given.empty());
     // A document named "-" is a file here, not standard input.
     const std::string document = given == "-" ? "./-" : given;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/display.h"
 #include "document/document_bytes.h"
 #include "document/line_assembly.h"
 #include "document/line_index.h"
@@ -22,7 +21,8 @@ Loader loader;
 
 namespace {
 
-const LoadCalls* current_calls = nullptr; // while a document loads
+const Reading* current_reading = nullptr; // while a document loads
+const LoadCalls* current_calls = nullptr; // the same
 // An Esc typed while a stream or a large file is read ends the reading
 // there, as its end would, whether or not the stream keeps the reader
 // waiting: one that never stalls would otherwise never end. The Esc stays
@@ -55,7 +55,7 @@ bool begins_byte_order_mark(const uint8_t* bytes, std::size_t count) {
 // From now on the bytes are decoded as UTF-8 before they are assembled.
 void start_decoding() {
     loader.decoding = true;
-    const CodePage* code_page = find_code_page(screen.code_page);
+    const CodePage* code_page = find_code_page(current_reading->code_page);
     prepare_decoding(code_page != nullptr ? *code_page : *find_code_page(default_code_page));
     loader.count.assembly.decoder = &loader.decoder;
 }
@@ -180,16 +180,16 @@ int read_chunk(int handle, uint8_t* buffer, int asked) {
 
 } // namespace
 
-void load_as_large(bool large) { loader.large = large; }
-
 void reset_loader() {
     loader = Loader{};
     reset_line_index();
     reset_document_bytes();
 }
 
-void load_document(int handle, const LoadCalls& calls) {
+void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
+    current_reading = &reading;
     current_calls = &calls;
+    loader.large = reading.large;
     const int64_t size = dos_file_size(handle);
     loader.length_known = size != unknown_file_size;
     loader.file_length = loader.length_known ? static_cast<uint64_t>(size) : 0;
@@ -198,14 +198,12 @@ void load_document(int handle, const LoadCalls& calls) {
     reads_end_on_escape = dos_reads_may_wait(handle);
     prepare_reading(handle);
     loader.decoder = Utf8Decoder{};
-    if (screen.utf8) {
+    if (reading.utf8) {
         start_decoding();
     }
     std::vector<uint8_t> large_buffer(loader.large ? large_chunk_size : 0);
     uint8_t* const buffer = loader.large ? large_buffer.data() : loader.read_buffer.data();
     const int asked = loader.large ? large_chunk_size : chunk_size;
-    scroll_window(2, 0, static_cast<int16_t>(screen.last_row - 1), static_cast<int16_t>(screen.columns - 1), 0,
-                  scroll_up, colours.text_attr);
 
     // Once the last byte has been examined nothing more is read, so that a
     // file that grows meanwhile cannot add bytes past its end.
@@ -243,5 +241,6 @@ void load_document(int handle, const LoadCalls& calls) {
     if (!loader.large || !loader.length_known) {
         dos_close(handle);
     }
+    current_reading = nullptr;
     current_calls = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "document/large_count.h"
 #include "document/line_table.h"
 #include "document/utf8_decoder.h"
+#include "platform/pc/code_pages.h"
 
 constexpr int chunk_size = 10000;         // the bytes one read asks for
 constexpr int large_chunk_size = 1 << 20; // the same for a large document
@@ -44,6 +45,14 @@ struct Loader {
 
 extern Loader loader; // the one loader, for the whole run
 
+// How the document is read: the command line's choices, which the one who
+// asks for the document hands in.
+struct Reading {
+    int16_t code_page = default_code_page; // the code page UTF-8 is decoded into
+    bool utf8 = false;                     // the bytes are UTF-8 from the start, byte-order mark or not
+    bool large = false;                    // -L: the document is read as a large one
+};
+
 // What the one who asks for the document gives the loader.
 struct LoadCalls {
     // A chunk has been read, and `bytes_read` and `read_total` count it:
@@ -64,12 +73,10 @@ struct LoadCalls {
 // limit.
 constexpr uint64_t unknown_size_limit = uint64_t{1} << 30;
 
-// Reads the document on `handle` to its end, or until the table is full or
-// memory runs out, and closes it; a large document's file stays open.
-void load_document(int handle, const LoadCalls& calls);
-// Whether the document is loaded as a large one (-L): the command line's
-// choice, made before start-up.
-void load_as_large(bool large);
+// Reads the document on `handle` as `reading` says to its end, or until the
+// table is full or memory runs out, and closes it; a large document's file
+// stays open. The text area is left as it is: the one who asks blanks it.
+void load_document(int handle, const Reading& reading, const LoadCalls& calls);
 // The loader's record back as at program start, the large document's
 // index and bytes given back.
 void reset_loader();

@@ -32,6 +32,7 @@
 
 #include "console/display.h"
 #include "control/program_state.h"
+#include "control/reading.h"
 #include "control/startup.h"
 #include "document/document.h"
 #include "document/line_table.h"
@@ -152,7 +153,7 @@ void report_difference(std::size_t index, const std::string& expected, const std
 // checks the table against the transcript.
 void load_and_check(const std::string& name, const Transcript& expected, Storage kind, bool utf8, const char* source) {
     reset_program_state();
-    screen.utf8 = utf8;
+    reading.utf8 = utf8;
     free_fenced_lines();
     headless_start(80, 25);
     allocated_sizes.clear();
@@ -197,8 +198,7 @@ void load_and_check(const std::string& name, const Transcript& expected, Storage
 // search of every line's text finds, for a few texts taken from the lines.
 void load_large_and_check(const std::string& name, const Transcript& expected, bool utf8, const char* source) {
     reset_program_state();
-    screen.utf8 = utf8;
-    loader.large = true;
+    reading = {.utf8 = utf8, .large = true};
     headless_start(80, 25);
     check(::chdir(scratch.c_str()) == 0, "cannot enter the scratch folder", "harness");
     const bool opened = start_viewer(name.c_str(), {.settings_root = no_root_settings});

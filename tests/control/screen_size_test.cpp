@@ -13,6 +13,7 @@
 #include "console/display.h"
 #include "control/command_loop.h"
 #include "control/frame.h"
+#include "control/reading.h"
 #include "control/startup.h"
 #include "document/line_table.h"
 #include "platform/headless/headless.h"
@@ -97,7 +98,7 @@ struct Naming {
 Outcome started_at(ScreenSize size, const std::string& text, const std::vector<Step>& steps, Naming naming = {}) {
     fresh_session(size.columns, size.rows);
     pc.stdin_is_console = true;
-    screen.code_page = naming.code_page;
+    reading.code_page = naming.code_page;
     open_document(write_document(naming.name, text));
     type(steps);
     command_loop();
@@ -110,7 +111,7 @@ Outcome resized_to(const std::vector<ScreenSize>& sizes, const std::string& text
                    Naming naming = {}) {
     fresh_session(80, 25);
     pc.stdin_is_console = true;
-    screen.code_page = naming.code_page;
+    reading.code_page = naming.code_page;
     open_document(write_document(naming.name, text));
     type(steps);
     headless().display_sizes.assign(sizes.begin(), sizes.end());

@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "control/frame.h"
+#include "control/reading.h"
 #include "control/startup.h"
 #include "document/line_table.h"
 #include "document/loader.h"
@@ -391,7 +392,7 @@ TEST(StartUp, TheTitleNamesACodePageOtherThan437AfterTheName) {
                                         << c.name_length);
         const std::string path = path_of_length(c.name_length);
         fresh_session(c.columns, 25);
-        screen.code_page = c.code_page;
+        reading.code_page = c.code_page;
 
         open_document(path);
 

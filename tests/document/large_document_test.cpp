@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/display.h"
+#include "control/reading.h"
 #include "document/document.h"
 #include "document/line_assembly.h"
 #include "document/line_index.h"
@@ -46,8 +47,7 @@ std::vector<std::string> lines_of(const std::string& bytes, bool utf8 = false) {
 
 void open_large(const std::string& name, const std::string& bytes, bool utf8 = false) {
     fresh_session();
-    loader.large = true;
-    screen.utf8 = utf8;
+    reading = {.utf8 = utf8, .large = true};
     open_document(write_document(name, bytes));
 }
 

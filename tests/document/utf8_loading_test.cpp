@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/display.h"
+#include "control/reading.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "tests/support/session.h"
@@ -32,7 +33,7 @@ std::vector<std::string> stored_lines() {
 
 std::vector<std::string> lines_read(const std::string& bytes, bool utf8) {
     fresh_session();
-    screen.utf8 = utf8;
+    reading.utf8 = utf8;
     open_document(write_document("utf8.txt", bytes));
     return stored_lines();
 }
@@ -124,7 +125,7 @@ TEST(Utf8Loading, TitleOfAUtf8Name) {
     for (const bool utf8 : {true, false}) {
         SCOPED_TRACE(utf8 ? "-u" : "bytes");
         fresh_session();
-        screen.utf8 = utf8;
+        reading.utf8 = utf8;
         open_document(write_document("café.txt", "x\n"));
         const std::string name = utf8 ? "/CAF" + e_acute + ".TXT " : "/CAF\xC3\xA9.TXT ";
         EXPECT_NE(row_text(0).find(name), std::string::npos) << row_text(0);

@@ -35,6 +35,7 @@
 
 #include "console/display.h"
 #include "control/options.h"
+#include "control/reading.h"
 #include "control/startup.h"
 #include "document/loader.h"
 #include "platform/pc/bios_data_area.h"
@@ -195,8 +196,7 @@ int run_command_line(int argc, char** argv) {
     if (command.request != Request::view) {
         return answer_command_line(command);
     }
-    show_in_code_page(command.code_page, command.utf8);
-    load_as_large(command.large);
+    reading = {command.code_page, command.utf8, command.large};
     return view_document(command.document);
 }
 

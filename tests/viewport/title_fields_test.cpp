@@ -10,6 +10,7 @@
 
 #include "console/display.h"
 #include "control/frame.h"
+#include "control/reading.h"
 #include "tests/support/session.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
@@ -50,7 +51,7 @@ TEST(TitleFields, WidenForNumbersOfMoreThanFiveDigits) {
         SCOPED_TRACE(c.name);
         fresh_session(c.columns, 25);
         screen.columns = static_cast<int16_t>(c.columns);
-        screen.code_page = c.code_page;
+        reading.code_page = c.code_page;
         const char* name = c.row.starts_with("NOTES") ? "NOTES.TXT" : long_name;
         std::memcpy(file_name.data(), name, std::strlen(name) + 1);
         on_title_fields_moved(draw_title_row_again);
