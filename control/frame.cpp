@@ -72,8 +72,8 @@ void draw_rule(int16_t row) {
 }
 
 void blank_text_area() {
-    scroll_window(2, 0, static_cast<int16_t>(screen.last_row - 1), static_cast<int16_t>(screen.columns - 1), 0,
-                  scroll_up, colours.text_attr);
+    scroll_window(text_area_top, 0, static_cast<int16_t>(screen.last_row - 1), static_cast<int16_t>(screen.columns - 1),
+                  0, scroll_up, colours.text_attr);
 }
 
 void blank_status_row() {

@@ -18,7 +18,7 @@
 // The text rows are what Up and Down scroll.
 int16_t lay_out_screen() {
     place_title_fields();
-    presenter().rows_scrolled_most(2, screen.last_row - 2);
+    presenter().rows_scrolled_most(text_area_top, screen.last_row - 2);
     return std::max<int16_t>(1, static_cast<int16_t>(screen.last_row - 3));
 }
 
@@ -33,7 +33,7 @@ void follow_screen_size() {
     blank_status_row();
     show_last_progress();
     draw_legend();
-    draw_page(2);
+    draw_page(text_area_top);
     draw_rule(static_cast<int16_t>(screen.last_row - 1));
     draw_title_fields();
     if (help_was_shown) {

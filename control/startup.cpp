@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int16_t text_area_top = 2;
-
 // What the title row shows for standard input as the document.
 constexpr char standard_input_title[] = "(standard input)";
 

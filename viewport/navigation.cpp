@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int16_t text_area_top = 2;
-
 int64_t last_index() { return document_lines() - 1; }
 
 void paint_highlights() {

@@ -35,8 +35,8 @@ void draw_line_at(int16_t row, int64_t i) {
 }
 
 void scroll_text_area(int16_t function, int16_t lines) {
-    scroll_window(2, 0, static_cast<int16_t>(screen.last_row - 2), static_cast<int16_t>(screen.columns - 1), lines,
-                  function, colours.text_attr);
+    scroll_window(text_area_top, 0, static_cast<int16_t>(screen.last_row - 2), static_cast<int16_t>(screen.columns - 1),
+                  lines, function, colours.text_attr);
 }
 
 void finish_draw() {
@@ -61,13 +61,13 @@ void draw_page(int16_t first_row) {
 void draw_bottom_line() {
     scroll_text_area(scroll_up, 1);
     write_range_field();
-    draw_line_at(static_cast<int16_t>(view.bottom_line - view.top_line + 2), view.bottom_line);
+    draw_line_at(static_cast<int16_t>(text_area_top + view.bottom_line - view.top_line), view.bottom_line);
     finish_draw();
 }
 
 void draw_top_line() {
     scroll_text_area(scroll_down, 1);
     write_range_field();
-    draw_line_at(2, view.top_line);
+    draw_line_at(text_area_top, view.top_line);
     finish_draw();
 }

@@ -46,9 +46,12 @@ void line_up();
 // highlights are painted again whether or not the view moved.
 void line_down();
 
+// The text area's first row, under the title row and the upper rule.
+constexpr int16_t text_area_top = 2;
+
 // Draws the text area anew: the lines `top_line` to `bottom_line` from row
-// `first_row` on (2 for the top of the text area), the range field and the
-// highlights.
+// `first_row` on (`text_area_top` for the whole page), the range field and
+// the highlights.
 void draw_page(int16_t first_row);
 // After a move one line down: scrolls the text area up a row, draws the
 // bottom line, the range field and the highlights.
