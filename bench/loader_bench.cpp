@@ -163,7 +163,7 @@ void load(benchmark::State& state, std::size_t which, Reading chosen = as_bytes)
         load_on_headless_machine(document->path.string());
         benchmark::DoNotOptimize(line_table.line_count);
     }
-    if (loader.load_stopped != 0) {
+    if (loader.load_stopped) {
         state.SkipWithError("the document did not load to its end");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document->bytes));

@@ -78,18 +78,18 @@ int16_t read_command_key();
 bool escape_typed();
 
 // Text output from the cursor on, in `attr`, cut at the right edge of the
-// row. `use_bios` chooses the path: 0 stores the cells straight into text
-// video memory, anything else has the video BIOS write them one at a time
+// row. `use_bios` chooses the path: false stores the cells straight into
+// text video memory, true has the video BIOS write them one at a time
 // (`bios_write_text`), for a CGA. The two paths give the same cells; they
 // differ only in where `write_text_stay` leaves the cursor.
 //
 // Writes `text` and puts the cursor behind the whole text, on either path
 // (past the edge when the text was cut).
-void write_text(int16_t use_bios, int16_t attr, const char* text);
+void write_text(bool use_bios, int16_t attr, const char* text);
 // Writes `text` and leaves the cursor: on the direct path where the text
 // began, on the BIOS path on the last character written (where the BIOS was
 // last told to write).
-void write_text_stay(int16_t use_bios, int16_t attr, const char* text);
+void write_text_stay(bool use_bios, int16_t attr, const char* text);
 // The BIOS path: the cursor is put on each cell and one character written
 // there; `final_cursor_step` then puts it behind the whole text.
 void bios_write_text(int16_t attr, const char* text, bool final_cursor_step);

@@ -26,7 +26,7 @@ void count_screen_bytes() { screen.screen_bytes = static_cast<int16_t>((screen.l
 void take_screen() {
     screen.adapter = detect_adapter();
     if (screen.adapter == adapter_class::cga) {
-        screen.use_bios = 1;
+        screen.use_bios = true;
     }
     if (in_ega_vga_family(screen.adapter)) {
         set_blink(screen.blink_mode);

@@ -13,7 +13,7 @@ struct ScreenInfo {
     int16_t last_row = 0;            // the bottom row: the status row
     int16_t columns = 0;             // the columns of a row
     int16_t adapter = 0;             // an `adapter_class` of console/console.h
-    int16_t use_bios = 0;            // 1: text goes through the video BIOS (a CGA), 0: straight into memory
+    bool use_bios = false;           // text goes through the video BIOS (a CGA), not straight into memory
     uint16_t video_segment = 0xB800; // text video memory: B800h, or B000h in mode 7
     uint8_t cga_video_on = 0x29;     // the CGA mode-control value that shows the display...
     uint8_t cga_video_off = 0x21;    // ...and the one that darkens it while a screen is copied

@@ -64,16 +64,16 @@ void bios_write_text(int16_t attr, const char* text, bool final_cursor_step) {
     }
 }
 
-void write_text(int16_t use_bios, int16_t attr, const char* text) {
-    if (use_bios != 0) {
+void write_text(bool use_bios, int16_t attr, const char* text) {
+    if (use_bios) {
         bios_write_text(attr, text, true);
     } else {
         write_direct(attr, text, true);
     }
 }
 
-void write_text_stay(int16_t use_bios, int16_t attr, const char* text) {
-    if (use_bios != 0) {
+void write_text_stay(bool use_bios, int16_t attr, const char* text) {
+    if (use_bios) {
         bios_write_text(attr, text, false);
     } else {
         write_direct(attr, text, false);

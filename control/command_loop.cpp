@@ -22,7 +22,7 @@ constexpr int16_t last_key = scan_code::page_down;
 using Command = void (*)();
 
 void help_key() {
-    if (help_shown == 0) {
+    if (!help_shown) {
         show_help();
     }
 }

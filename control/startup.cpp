@@ -90,7 +90,7 @@ LoadCalls load_calls_for(const Surroundings& surroundings) {
 
 void complete_screen() {
     draw_legend();
-    if (loader.first_page_shown == 0) {
+    if (!loader.first_page_shown) {
         fit_view(view.page_height);
         draw_page(text_area_top);
     }
@@ -133,7 +133,7 @@ void shut_down() {
 }
 
 std::string closing_note() {
-    if (loader.large || loader.load_stopped == 0) {
+    if (loader.large || !loader.load_stopped) {
         return "";
     }
     return "pel: only the first " + std::to_string(document_lines()) + " lines were shown; pel -L shows all of them\n";

@@ -30,7 +30,7 @@ const LoadCalls* current_calls = nullptr; // the same
 bool reads_end_on_escape = false;
 
 void report_first_page() {
-    loader.first_page_shown = 1;
+    loader.first_page_shown = true;
     if (current_calls->first_page_complete) {
         current_calls->first_page_complete();
     }
@@ -41,7 +41,7 @@ void stop_too_big() {
     if (current_calls->too_big) {
         current_calls->too_big();
     }
-    loader.load_stopped = 1;
+    loader.load_stopped = true;
 }
 
 constexpr std::array<uint8_t, 3> byte_order_mark = {0xEF, 0xBB, 0xBF};
@@ -78,7 +78,7 @@ bool store_line(LineAssembly&, const char* text, int length, uint64_t) {
     if (line_table.line_count == current_calls->page_lines + 1) {
         report_first_page();
     }
-    return loader.load_stopped == 0;
+    return !loader.load_stopped;
 }
 
 // How many bytes of a chunk of `delivered` belong to the document: all of
@@ -106,7 +106,7 @@ void examine_chunk(const uint8_t* bytes, int delivered) {
         start_decoding();
         if (count == byte_order_mark.size() && holds_last_byte) {
             loader.bytes_taken = byte_order_mark.size();
-            loader.end_of_data = 1;
+            loader.end_of_data = true;
             return;
         }
         if (!loader.large) {
@@ -123,7 +123,7 @@ void examine_chunk(const uint8_t* bytes, int delivered) {
     }
     loader.bytes_taken += count;
     if (holds_last_byte && !assembly.stopped) {
-        loader.end_of_data = 1;
+        loader.end_of_data = true;
     }
 }
 
@@ -131,7 +131,7 @@ void examine_chunk(const uint8_t* bytes, int delivered) {
 // complete; the count goes a chunk at a time, so it is drawn after the
 // chunk that completed it.
 void show_counted_first_page() {
-    if (loader.first_page_shown == 0 && indexed_lines() > current_calls->page_lines) {
+    if (!loader.first_page_shown && indexed_lines() > current_calls->page_lines) {
         report_first_page();
     }
 }
@@ -207,7 +207,7 @@ void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
 
     // Once the last byte has been examined nothing more is read, so that a
     // file that grows meanwhile cannot add bytes past its end.
-    while (loader.load_stopped == 0 && loader.end_of_data == 0) {
+    while (!loader.load_stopped && !loader.end_of_data) {
         const int n = read_chunk(handle, buffer, asked);
         if (n <= 0) {
             if (loader.large) {
@@ -234,7 +234,7 @@ void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
                 stop_too_big();
             }
             show_counted_first_page();
-        } else if (!loader.length_known && loader.bytes_taken > unknown_size_limit && loader.load_stopped == 0) {
+        } else if (!loader.length_known && loader.bytes_taken > unknown_size_limit && !loader.load_stopped) {
             stop_too_big();
         }
     }

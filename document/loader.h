@@ -30,9 +30,9 @@ struct Loader {
     uint64_t bytes_taken = 0; // the bytes examined so far; the last byte of the size ends the reading
     std::array<uint8_t, chunk_size> read_buffer{}; // the chunk read last
     LineCount count;                               // the assembly of the lines, and a large document's count
-    int16_t end_of_data = 0;                       // 1 once the document's last byte has been examined
-    int16_t first_page_shown = 0; // 1 once the document proved longer than a page and its first page was drawn
-    int16_t load_stopped = 0;     // 1 once the notice that the document is too big has stopped loading
+    bool end_of_data = false;                      // once the document's last byte has been examined
+    bool first_page_shown = false; // once the document proved longer than a page and its first page was drawn
+    bool load_stopped = false;     // once the notice that the document is too big has stopped loading
     // -L: the document is large. Its lines are counted, with no limit but
     // memory's, and their starts kept in the line index; the file stays
     // open, or a stream is kept, to build the lines from.

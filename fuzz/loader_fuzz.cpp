@@ -189,7 +189,7 @@ void load_and_check(const std::string& name, const Transcript& expected, Storage
     // before the command loop.
     check(headless().waits == (expected.too_big ? 1 : 0), "the notice came when it should not, or did not come",
           source);
-    check((loader.first_page_shown != 0) == (line_table.line_count > view.page_height),
+    check(loader.first_page_shown == (line_table.line_count > view.page_height),
           "the first page was drawn at the wrong time", source);
 }
 

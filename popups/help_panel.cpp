@@ -39,7 +39,7 @@ constexpr HelpText help_texts[] = {
 
 } // namespace
 
-int16_t help_shown = 0;
+bool help_shown = false;
 
 void show_help() {
     save_screen();
@@ -58,20 +58,20 @@ void show_help() {
             write_text_stay(screen.use_bios, attr, t.text);
         }
     }
-    help_shown = 1;
+    help_shown = true;
 }
 
-void reset_help() { help_shown = 0; }
+void reset_help() { help_shown = false; }
 
 bool drop_help() {
-    const bool was_shown = help_shown == 1;
-    help_shown = 0;
+    const bool was_shown = help_shown;
+    help_shown = false;
     return was_shown;
 }
 
 void close_help() {
-    if (help_shown == 1) {
+    if (help_shown) {
         restore_screen();
-        help_shown = 0;
+        help_shown = false;
     }
 }

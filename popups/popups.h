@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-extern int16_t help_shown; // 1 while the help panel is on the screen
+extern bool help_shown; // while the help panel is on the screen
 
 // Blanks the rectangle from (`top`, `left`) to (`bottom`, `right`) in
 // `fill_attr` and frames it with single lines in `frame_attr`; a box that

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool blanks_cga_display() { return screen.video_mode != 7 && screen.use_bios == 1; }
+bool blanks_cga_display() { return screen.video_mode != 7 && screen.use_bios; }
 
 void before_copy() {
     if (blanks_cga_display()) {

@@ -39,7 +39,7 @@ void ask_search() {
 }
 
 void find_next() {
-    if (search.search_active == 0) {
+    if (!search.search_active) {
         return;
     }
     const int64_t i = scan_from(view.top_line + 1);
@@ -52,7 +52,7 @@ void find_next() {
 }
 
 void search_off() {
-    if (search.search_active == 0) {
+    if (!search.search_active) {
         return;
     }
     set_search_active(false);

@@ -6,7 +6,7 @@
 SearchState search;
 
 void set_search_active(bool on) {
-    search.search_active = on ? 1 : 0;
+    search.search_active = on;
     highlight_on_pages(on ? search.search_text.data() : nullptr);
 }
 

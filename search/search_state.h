@@ -6,7 +6,7 @@
 
 struct SearchState {
     std::array<char, 80> search_text{}; // the text F2 took, NUL-terminated
-    int16_t search_active = 0;          // 1 while a search is on: occurrences highlighted, F3 finds more
+    bool search_active = false;         // while a search is on: occurrences highlighted, F3 finds more
 };
 
 extern SearchState search;

@@ -32,7 +32,7 @@ struct DisplayCase {
     uint8_t other_code;
     uint8_t video_mode;
     int16_t adapter;
-    int16_t use_bios;
+    bool use_bios;
     bool blink_set;
     uint16_t video_segment;
     uint8_t cga_video_on;
@@ -40,24 +40,25 @@ struct DisplayCase {
 };
 
 const DisplayCase display_cases[] = {
-    {"ega colour", Display::ega_colour, 0, 3, adapter_class::ega_colour, 0, true, 0xB800, 0x29, 0x21},
-    {"ega mono in mode 7", Display::ega_mono, 0, 7, adapter_class::ega_mono, 0, true, 0xB000, 0x29, 0x21},
-    {"vga mono in mode 7", Display::vga_mono, 0, 7, adapter_class::vga_mono, 0, true, 0xB000, 0x29, 0x21},
-    {"vga colour", Display::vga_colour, 0, 3, adapter_class::vga_colour, 0, true, 0xB800, 0x29, 0x21},
-    {"vga colour in mode 2", Display::vga_colour, 0, 2, adapter_class::vga_colour, 0, true, 0xB800, 0x2D, 0x25},
-    {"mcga mono", Display::mcga_mono, 0, 3, adapter_class::mcga_mono, 0, true, 0xB800, 0x29, 0x21},
-    {"mcga colour", Display::mcga_colour, 0, 3, adapter_class::mcga_colour, 0, true, 0xB800, 0x29, 0x21},
-    {"mda", Display::mda, 0, 7, adapter_class::mda, 0, false, 0xB000, 0x29, 0x21},
-    {"cga mode 3", Display::cga, 0, 3, adapter_class::cga, 1, false, 0xB800, 0x29, 0x21},
-    {"cga mode 2", Display::cga, 0, 2, adapter_class::cga, 1, false, 0xB800, 0x2D, 0x25},
-    {"code 02h (cga display)", Display::other_combination, 0x02, 3, adapter_class::unknown, 0, false, 0xB800, 0x29,
+    {"ega colour", Display::ega_colour, 0, 3, adapter_class::ega_colour, false, true, 0xB800, 0x29, 0x21},
+    {"ega mono in mode 7", Display::ega_mono, 0, 7, adapter_class::ega_mono, false, true, 0xB000, 0x29, 0x21},
+    {"vga mono in mode 7", Display::vga_mono, 0, 7, adapter_class::vga_mono, false, true, 0xB000, 0x29, 0x21},
+    {"vga colour", Display::vga_colour, 0, 3, adapter_class::vga_colour, false, true, 0xB800, 0x29, 0x21},
+    {"vga colour in mode 2", Display::vga_colour, 0, 2, adapter_class::vga_colour, false, true, 0xB800, 0x2D, 0x25},
+    {"mcga mono", Display::mcga_mono, 0, 3, adapter_class::mcga_mono, false, true, 0xB800, 0x29, 0x21},
+    {"mcga colour", Display::mcga_colour, 0, 3, adapter_class::mcga_colour, false, true, 0xB800, 0x29, 0x21},
+    {"mda", Display::mda, 0, 7, adapter_class::mda, false, false, 0xB000, 0x29, 0x21},
+    {"cga mode 3", Display::cga, 0, 3, adapter_class::cga, true, false, 0xB800, 0x29, 0x21},
+    {"cga mode 2", Display::cga, 0, 2, adapter_class::cga, true, false, 0xB800, 0x2D, 0x25},
+    {"code 02h (cga display)", Display::other_combination, 0x02, 3, adapter_class::unknown, false, false, 0xB800, 0x29,
      0x21},
-    {"code 01h (mda display)", Display::other_combination, 0x01, 7, adapter_class::unknown, 0, false, 0xB000, 0x29,
+    {"code 01h (mda display)", Display::other_combination, 0x01, 7, adapter_class::unknown, false, false, 0xB000, 0x29,
      0x21},
-    {"code 04h (ega colour)", Display::other_combination, 0x04, 3, adapter_class::unknown, 0, false, 0xB800, 0x29,
+    {"code 04h (ega colour)", Display::other_combination, 0x04, 3, adapter_class::unknown, false, false, 0xB800, 0x29,
      0x21},
-    {"code 05h (ega mono)", Display::other_combination, 0x05, 7, adapter_class::unknown, 0, false, 0xB000, 0x29, 0x21},
-    {"code 0Ah (mcga digital)", Display::other_combination, 0x0A, 3, adapter_class::unknown, 0, false, 0xB800, 0x29,
+    {"code 05h (ega mono)", Display::other_combination, 0x05, 7, adapter_class::unknown, false, false, 0xB000, 0x29,
+     0x21},
+    {"code 0Ah (mcga digital)", Display::other_combination, 0x0A, 3, adapter_class::unknown, false, false, 0xB800, 0x29,
      0x21},
 };
 
@@ -108,7 +109,7 @@ TEST(BiosTextPath, EachCharacterIsACursorPlacementAndOneCellWrite) {
     set_cursor(5, 10);
     pc.bios_calls.clear();
 
-    write_text(1, 0x1E, "Hi!");
+    write_text(true, 0x1E, "Hi!");
 
     ASSERT_EQ(pc.bios_calls.size(), 1u + 3u * 2u + 1u);
     EXPECT_EQ(high(pc.bios_calls[0].regs.ax), 0x03); // where the text starts

@@ -54,7 +54,7 @@ TEST(WriteText, DirectPathStoresCharacterAndAttributeWordsInReadingOrder) {
         fresh_session(c.columns, 25, c.video_mode);
         set_cursor(c.row, c.column);
 
-        write_text(0, 0x1E, "Ab");
+        write_text(false, 0x1E, "Ab");
 
         EXPECT_EQ(peek16(c.segment, c.offset), 0x1E41);
         EXPECT_EQ(peek16(c.segment, static_cast<uint16_t>(c.offset + 2)), 0x1E62);
@@ -89,7 +89,7 @@ struct Outcome {
     Cursor after_stay;
 };
 
-Outcome write_both_ways(int16_t use_bios, const PathCase& c) {
+Outcome write_both_ways(bool use_bios, const PathCase& c) {
     Outcome out;
     fresh_session();
     set_cursor(c.row, c.column);
@@ -105,8 +105,8 @@ Outcome write_both_ways(int16_t use_bios, const PathCase& c) {
 TEST(WriteText, BothPathsGiveTheSameCellsAndCursor) {
     for (const PathCase& c : path_cases) {
         SCOPED_TRACE(c.name);
-        const Outcome direct = write_both_ways(0, c);
-        const Outcome bios = write_both_ways(1, c);
+        const Outcome direct = write_both_ways(false, c);
+        const Outcome bios = write_both_ways(true, c);
 
         EXPECT_EQ(direct.cells, bios.cells);
         const auto length = static_cast<int16_t>(c.text.size());
@@ -123,7 +123,7 @@ TEST(WriteText, BiosPathMakesOneCharacterCallPerCharacter) {
     set_cursor(4, 4);
     pc.bios_calls.clear();
 
-    write_text(1, 0x02, "abcd");
+    write_text(true, 0x02, "abcd");
 
     EXPECT_EQ(character_services(0x09), 4);
     EXPECT_EQ(row_text(4, 4, 4), "abcd");
@@ -138,13 +138,13 @@ TEST(WriteTextStay, BiosPathLeavesTheCursorOnTheLastCharacter) {
         SCOPED_TRACE(c.text);
         fresh_session();
         set_cursor(6, 10);
-        write_text_stay(1, 0x02, c.text.c_str());
+        write_text_stay(true, 0x02, c.text.c_str());
         EXPECT_EQ(cursor_now(), (Cursor{6, c.column_after}));
     }
 }
 
 TEST(WriteText, EmptyTextChangesNoCellAndLeavesTheCursor) {
-    for (const int16_t use_bios : {int16_t{0}, int16_t{1}}) {
+    for (const bool use_bios : {false, true}) {
         for (const bool stay : {false, true}) {
             SCOPED_TRACE(testing::Message() << "use_bios " << use_bios << " stay " << stay);
             fresh_session();
@@ -162,7 +162,7 @@ TEST(WriteText, EmptyTextChangesNoCellAndLeavesTheCursor) {
 }
 
 TEST(WriteText, TextPastTheRightEdgeIsCutThereOnBothPaths) {
-    for (const int16_t use_bios : {int16_t{0}, int16_t{1}}) {
+    for (const bool use_bios : {false, true}) {
         SCOPED_TRACE(use_bios);
         fresh_session();
         set_cursor(24, 76);

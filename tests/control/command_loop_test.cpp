@@ -60,8 +60,8 @@ void press(const std::vector<uint8_t>& keys) {
 struct Snapshot {
     std::vector<uint16_t> cells;
     ViewState view_then;
-    int16_t help;
-    int16_t search_active;
+    bool help;
+    bool search_active;
     int16_t cursor_row, cursor_column;
     uint16_t cursor_shape;
     std::size_t video_calls;
@@ -135,7 +135,7 @@ TEST(CommandLoop, F5GoesToTheTypedLineAndTheSearchKeysSearch) {
     EXPECT_EQ(view.top_line, 49);
 
     press({home, f2});
-    EXPECT_EQ(search.search_active, 1);
+    EXPECT_TRUE(search.search_active);
     EXPECT_STREQ(search.search_text.data(), "7");
     EXPECT_EQ(view.top_line, 6) << "line 7 is the first to hold a 7";
 
@@ -143,7 +143,7 @@ TEST(CommandLoop, F5GoesToTheTypedLineAndTheSearchKeysSearch) {
     EXPECT_EQ(view.top_line, 16) << "line 17 is the next";
 
     press({f4});
-    EXPECT_EQ(search.search_active, 0);
+    EXPECT_FALSE(search.search_active);
     EXPECT_EQ(view.top_line, 16) << "switching the search off keeps the page";
 }
 
@@ -216,7 +216,7 @@ TEST(CommandLoop, F1ShowsTheHelpPanelOnceAndF10TakesItAway) {
     EXPECT_EQ(pc.bios_calls.size(), with_help.video_calls) << "a second F1 draws nothing";
 
     press({f10});
-    EXPECT_EQ(help_shown, 0);
+    EXPECT_FALSE(help_shown);
     EXPECT_EQ(all_cells(), page.cells);
     expect_same_view(view, page.view_then);
 
@@ -241,7 +241,7 @@ TEST(CommandLoop, AKeyWithAnActionFirstTakesTheHelpPanelAway) {
         open_hundred_lines();
         press({page_down, f1, k.key});
 
-        EXPECT_EQ(help_shown, 0);
+        EXPECT_FALSE(help_shown);
         EXPECT_EQ(all_cells(), without_help.cells);
         expect_same_view(view, without_help.view_then);
     }

@@ -65,7 +65,7 @@ struct Outcome {
     ScreenInfo screen_then;
     ViewState view_then;
     int16_t footer_column_then;
-    int16_t help;
+    bool help;
 };
 
 Outcome outcome() { return {screen_rows(), screen_columns(), all_cells(), screen, view, footer_column, help_shown}; }

@@ -141,11 +141,11 @@ TEST(StartUp, DrawsTheTitleRowRulesTextAreaAndLegendAtTheirPlaces) {
 struct LengthCase {
     int lines;
     int16_t page_height;
-    int16_t first_page_shown; // drawn while loading rather than after it
+    bool first_page_shown; // drawn while loading rather than after it
 };
 
 TEST(StartUp, ShortDocumentsGetAPageOfTheirOwnLength) {
-    const LengthCase cases[] = {{0, 0, 0}, {10, 10, 0}, {21, 21, 0}, {22, 21, 1}, {500, 21, 1}};
+    const LengthCase cases[] = {{0, 0, false}, {10, 10, false}, {21, 21, false}, {22, 21, true}, {500, 21, true}};
     for (const LengthCase& c : cases) {
         SCOPED_TRACE(c.lines);
         fresh_session();

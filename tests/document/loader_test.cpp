@@ -125,7 +125,7 @@ TEST(ProgressLine, IsWholeAfterEachChunkThroughVideoMemoryAndTheBios) {
         open_document(write_document("progress.txt", hundred_byte_lines(1001)));
 
         ASSERT_EQ(rows.size(), 11U);
-        EXPECT_EQ(screen.use_bios, display == Display::cga ? 1 : 0);
+        EXPECT_EQ(screen.use_bios, display == Display::cga);
         EXPECT_EQ(rows[0], progress_row("  10000 bytes of  100101 read."));
         EXPECT_EQ(rows[9], progress_row(" 100000 bytes of  100101 read."));
         EXPECT_EQ(rows[10], progress_row(" 100100 bytes of  100101 read."));
@@ -164,7 +164,7 @@ TEST(FirstPage, IsDrawnWhenOneLineMoreThanAPageIsStored) {
         std::string range_when_drawn;
         std::string label_when_drawn;
         watch_each_line([&](int line) {
-            if (drawn_at == 0 && loader.first_page_shown != 0) {
+            if (drawn_at == 0 && loader.first_page_shown) {
                 drawn_at = line - 1;
                 range_when_drawn = row_text(0, c.columns - 23, 14);
                 label_when_drawn = row_text(0, c.columns - 29, 6);
@@ -172,7 +172,7 @@ TEST(FirstPage, IsDrawnWhenOneLineMoreThanAPageIsStored) {
         });
         open_document(write_document("first_page.txt", numbered_lines(c.lines)));
 
-        if (drawn_at == 0 && loader.first_page_shown != 0) {
+        if (drawn_at == 0 && loader.first_page_shown) {
             drawn_at = line_table.line_count; // no line came after the one that drew it
         }
         EXPECT_EQ(drawn_at, c.drawn_at);
@@ -216,7 +216,7 @@ void expect_notice(const Glimpse& glimpse) {
 // What stays once the notice has gone: the lines stored before, a screen
 // without the box, and the number of lines as the total.
 void expect_stopped_with(int lines) {
-    EXPECT_EQ(loader.load_stopped, 1);
+    EXPECT_TRUE(loader.load_stopped);
     EXPECT_EQ(line_table.line_count, lines);
     EXPECT_EQ(line_table.lines_stored, lines);
     char total[32];
@@ -230,7 +230,7 @@ TEST(FullTable, SixteenThousandLinesLoadWithoutTheNotice) {
     fresh_session();
     open_document(write_document("full.txt", numbered_lines(max_lines)));
     EXPECT_EQ(headless().waits, 0);
-    EXPECT_EQ(loader.load_stopped, 0);
+    EXPECT_FALSE(loader.load_stopped);
     EXPECT_EQ(line_table.line_count, max_lines);
     EXPECT_EQ(line_table.lines_stored, max_lines);
     EXPECT_EQ(line_text(max_lines - 1), "line 16000");
@@ -300,7 +300,7 @@ TEST(UnknownSize, ADeviceThatNeverEndsIsTooBigAfterOneGibibyte) {
     fresh_session();
     open_document("/dev/zero");
     EXPECT_EQ(headless().waits, 1);
-    EXPECT_EQ(loader.load_stopped, 1);
+    EXPECT_TRUE(loader.load_stopped);
     EXPECT_EQ(line_table.line_count, 0);
     EXPECT_GT(loader.bytes_taken, unknown_size_limit);
     EXPECT_LE(loader.bytes_taken, unknown_size_limit + chunk_size);

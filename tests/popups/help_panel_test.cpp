@@ -70,8 +70,8 @@ const std::vector<PanelText> panel_texts = {
 
 TEST(HelpPanel, PaintsEveryTextOfItsTableInABoxOverThePage) {
     static_assert(sizeof(program_notice) - 1 == 32);
-    for (const int16_t use_bios : {int16_t{0}, int16_t{1}}) {
-        SCOPED_TRACE(use_bios == 0 ? "video memory" : "video BIOS");
+    for (const bool use_bios : {false, true}) {
+        SCOPED_TRACE(use_bios ? "video BIOS" : "video memory");
         open_hundred_lines();
         screen.use_bios = use_bios;
         std::vector<uint16_t> expected = all_cells();
@@ -84,7 +84,7 @@ TEST(HelpPanel, PaintsEveryTextOfItsTableInABoxOverThePage) {
         show_help();
 
         expect_screen(expected, all_cells());
-        EXPECT_EQ(help_shown, 1);
+        EXPECT_TRUE(help_shown);
         EXPECT_EQ(peek8(bda_segment, bda_cursor_position + 1), 19);
         EXPECT_EQ(peek8(bda_segment, bda_cursor_position), 60);
         EXPECT_EQ(peek16(bda_segment, bda_cursor_shape), 0x2000) << "the panel does not show the cursor";
@@ -104,7 +104,7 @@ TEST(HelpPanel, CloseHelpGivesBackThePageExactly) {
     close_help();
 
     expect_screen(page, all_cells());
-    EXPECT_EQ(help_shown, 0);
+    EXPECT_FALSE(help_shown);
 
     page_up();
     const std::vector<uint16_t> moved = all_cells();
@@ -129,7 +129,7 @@ TEST_P(HelpPanelKeys, LeaveThePanelOrTakeItAwayBeforeTheirCommand) {
     const std::vector<uint16_t> actual = screen_after({f1, c.key});
 
     expect_screen(expected, actual);
-    EXPECT_EQ(help_shown, c.panel_stays ? 1 : 0);
+    EXPECT_EQ(help_shown, c.panel_stays);
     EXPECT_EQ(view.top_line, c.top_line);
 }
 

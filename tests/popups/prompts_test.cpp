@@ -203,8 +203,8 @@ TEST_P(NoticeKeys, DismissTheNoticeWithoutRunningACommand) {
 
     expect_screen(expected, all_cells());
     EXPECT_EQ(view.top_line, 1) << "the Down after the key ran, and nothing else";
-    EXPECT_EQ(help_shown, 0);
-    EXPECT_EQ(search.search_active, 1);
+    EXPECT_FALSE(help_shown);
+    EXPECT_TRUE(search.search_active);
     EXPECT_EQ(headless().input_position, 0u) << "no prompt read standard input";
 }
 

@@ -109,7 +109,7 @@ TEST_P(Scan, FindsTheLineAndSetsTheTarget) {
 
     EXPECT_EQ(view.top_line, c.top_line);
     EXPECT_EQ(view.target_line, c.target_line);
-    EXPECT_EQ(search.search_active, c.active ? 1 : 0);
+    EXPECT_EQ(search.search_active, c.active);
     EXPECT_EQ(notice_seen(watcher), c.notice);
     if (line_table.line_count > 0) {
         const std::string top = line_table.lines[static_cast<std::size_t>(c.top_line)];
@@ -172,7 +172,7 @@ TEST(Search, FailedSearchLeavesTheScreenAsItWasHighlightsIncluded) {
 
     EXPECT_TRUE(notice_seen(watcher));
     expect_screen(before, all_cells());
-    EXPECT_EQ(search.search_active, 0);
+    EXPECT_FALSE(search.search_active);
     EXPECT_STREQ(search.search_text.data(), "chapter");
 
     type_scan_codes({page_down});
@@ -230,7 +230,7 @@ TEST(Search, ThousandCharacterLineKeepsSeventyNineCharacters) {
 
         EXPECT_EQ(std::string(search.search_text.data()), std::string(79, 'q'));
         EXPECT_EQ(view.top_line, 29);
-        EXPECT_EQ(search.search_active, 1);
+        EXPECT_TRUE(search.search_active);
     }
 }
 
@@ -260,7 +260,7 @@ TEST(Search, NextAndOffDoNothingWhileTheSearchIsOff) {
     headless().redirected_input = "line 5\n";
     type_scan_codes({f2, page_down, f4});
     command_loop();
-    ASSERT_EQ(search.search_active, 0);
+    ASSERT_FALSE(search.search_active);
     const std::vector<uint16_t> page = all_cells();
     const ViewState view_before = view;
     const std::size_t calls = pc.bios_calls.size();
@@ -272,7 +272,7 @@ TEST(Search, NextAndOffDoNothingWhileTheSearchIsOff) {
     expect_screen(page, all_cells());
     EXPECT_EQ(view.top_line, view_before.top_line);
     EXPECT_EQ(view.target_line, view_before.target_line);
-    EXPECT_EQ(search.search_active, 0);
+    EXPECT_FALSE(search.search_active);
 }
 
 TEST(Search, OffRedrawsTheSamePageWithoutHighlights) {

@@ -22,8 +22,8 @@ void fill_everything_the_program_can_reach() {
     for (int16_t row = 0; row < 256; ++row) {
         set_cursor(row, 0);
         put_char_repeat('#', 0x7FFF, 0x4E);
-        write_text(0, 0x4E, std::string(300, '*').c_str());
-        write_text(1, 0x4E, "**");
+        write_text(false, 0x4E, std::string(300, '*').c_str());
+        write_text(true, 0x4E, "**");
     }
 }
 
