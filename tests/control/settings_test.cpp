@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <linux/capability.h>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "console/display.h"
@@ -173,14 +175,33 @@ void huge_file(const fs::path& file) {
 
 void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
+// While it lives, this thread holds to the files' permissions as any user
+// does, root too: it lays down the capabilities that let root read a file
+// without read permission, and takes them up again at its end. For another
+// user it changes nothing.
+class PermissionsHeld {
+  public:
+    PermissionsHeld() {
+        EXPECT_EQ(::syscall(SYS_capget, &header_, held_.data()), 0);
+        auto fewer = held_;
+        fewer[0].effective &= ~(1U << CAP_DAC_OVERRIDE | 1U << CAP_DAC_READ_SEARCH);
+        EXPECT_EQ(::syscall(SYS_capset, &header_, fewer.data()), 0);
+    }
+    ~PermissionsHeld() { ::syscall(SYS_capset, &header_, held_.data()); }
+    PermissionsHeld(const PermissionsHeld&) = delete;
+    PermissionsHeld& operator=(const PermissionsHeld&) = delete;
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};     // the form of the sets below
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> held_{}; // the sets the thread had
+};
+
 class SettingsPlace : public Settings, public ::testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(SettingsPlace, ChoosesTheFile) {
-    if (GetParam().make_here == unreadable && ::geteuid() == 0) {
-        GTEST_SKIP() << "root reads a file without read permission";
-    }
     GetParam().make_here(here_file());
     GetParam().make_root(root_file());
+    const PermissionsHeld permissions;
     EXPECT_EQ(settings_file_found(session_surroundings().settings_root), GetParam().expected != untouched)
         << "the file found is the file read";
     set_colours(untouched);

@@ -4,12 +4,14 @@
 // files of 4 GiB and more.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -282,16 +284,38 @@ TEST(ExhaustedMemory, RaisesTheSameNoticeAndKeepsTheLinesBefore) {
 }
 
 // Without a size the end of input ends the data: a file of the kernel that
-// says it has 0 bytes, a read that fails, and a device that never ends,
-// which is too big once it has given more than 1 GiB.
+// says it has 0 bytes (this thread's name, set here so that its bytes are
+// known), a pipe, a read that fails, and a device that never ends, which is
+// too big once it has given more than 1 GiB.
 TEST(UnknownSize, TheEndOfInputEndsTheData) {
+    std::array<char, 16> own_name{};
+    ASSERT_EQ(::pthread_getname_np(::pthread_self(), own_name.data(), own_name.size()), 0);
+    ASSERT_EQ(::pthread_setname_np(::pthread_self(), "a kernel file"), 0);
+    struct stat kernel_file {};
+    ASSERT_EQ(::stat("/proc/thread-self/comm", &kernel_file), 0);
+    EXPECT_TRUE(S_ISREG(kernel_file.st_mode));
+    EXPECT_EQ(kernel_file.st_size, 0);
     fresh_session();
-    open_document("/proc/version");
+    open_document("/proc/thread-self/comm");
+    ::pthread_setname_np(::pthread_self(), own_name.data());
     ASSERT_EQ(line_table.line_count, 1);
-    EXPECT_EQ(line_text(0).rfind("Linux version", 0), 0U) << line_text(0);
+    EXPECT_EQ(line_text(0), "a kernel file");
+
+    std::array<int, 2> pipe_ends{};
+    ASSERT_EQ(::pipe(pipe_ends.data()), 0);
+    const std::string piped = "first line\nsecond line\nno newline at the end";
+    ASSERT_EQ(::write(pipe_ends[1], piped.data(), piped.size()), static_cast<ssize_t>(piped.size()));
+    ::close(pipe_ends[1]);
+    fresh_session();
+    open_document("/proc/self/fd/" + std::to_string(pipe_ends[0]));
+    ::close(pipe_ends[0]);
+    ASSERT_EQ(line_table.line_count, 3);
+    EXPECT_EQ(line_text(0), "first line");
+    EXPECT_EQ(line_text(1), "second line");
+    EXPECT_EQ(line_text(2), "no newline at the end");
 
     fresh_session();
-    open_document("/proc/self/mem"); // the first read fails
+    open_document("/proc/self/mem"); // the first read fails: nothing is mapped at address 0
     EXPECT_EQ(line_table.line_count, 0);
     EXPECT_EQ(headless().waits, 0);
 }

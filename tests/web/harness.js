@@ -15,6 +15,10 @@ import puppeteer from "puppeteer-core";
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 export const page_url = pathToFileURL(join(root, "build-web/pel.html")).href;
 const headless_screen_tool = join(root, "build/pel_headless_screen");
+// The headless machine reads pel's variables as pel does, the page none:
+// the machine runs without them, whatever environment the tests start in.
+const headless_environment = Object.fromEntries(Object.entries(process.env)
+  .filter(([name]) => !["PEL_OPTIONS", "PEL_CODEPAGE", "NO_COLOR", "COLORTERM"].includes(name)));
 
 // The IBM PC's glyphs for the control bytes; the rest from Python's codec
 // of the code page. Byte 0 and the no-break space show as blanks.
@@ -178,7 +182,7 @@ export async function page_screen(page) {
 export function headless_screen({ columns, rows, keys = [], args = [], cwd, code_page = 437 }) {
   const options = ["--code-page", String(code_page)];
   const output = execFileSync(headless_screen_tool, [String(columns), String(rows), ...options, ...keys, "--", ...args],
-    { cwd }).toString();
+    { cwd, env: headless_environment }).toString();
   const lines = output.split("\n");
   const [, height] = lines[0].split(" ").map(Number);
   const [, row, column, visible] = lines[1].split(" ");

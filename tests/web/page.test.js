@@ -102,11 +102,17 @@ test("the keypad moves the view with Num Lock on and types digits into a prompt"
 });
 
 test("the page works from a static server", async () => {
-  const server = spawn("python3", ["-m", "http.server", "--bind", "127.0.0.1", "0"],
+  // Unbuffered (-u), or the line that names the port stays in Python's
+  // buffer while its output is a pipe.
+  const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "0"],
     { cwd: join(root, "build-web"), stdio: ["ignore", "pipe", "ignore"] });
   try {
-    const [line] = await once(server.stdout, "data");
-    const port = /port (\d+)/.exec(line.toString())[1];
+    let said = "";
+    while (!/port \d+/.test(said)) {
+      const [bytes] = await once(server.stdout, "data");
+      said += bytes.toString();
+    }
+    const port = /port (\d+)/.exec(said)[1];
     const page = await open_page(chromium.browser, { url: `http://127.0.0.1:${port}/pel.html` });
     await choose(page, doc);
     await expect_screen(page, { cwd: folder, keys: ["=doc.txt", "Enter"] }, "served");

@@ -12,13 +12,20 @@ For what tmux would hide, a scenario can also run pel in a pseudo-terminal
 of its own (pseudo_terminal.py) and look at every byte pel writes
 (control_sequences.py), or at the terminal's line settings before and after.
 
+Whatever environment a scenario is started in, the programs it runs see
+one without pel's variables, the locale's or terminfo's (environment.py).
+
 Python's standard library only. Run a scenario as
     python3 tests/e2e/<scenario>.py PATH-TO-PEL
 """
 
-from harness.checks import Failure
-from harness.control_sequences import allowed_items, unsafe_items
-from harness.pseudo_terminal import PtyRun
-from harness.suite import Suite
+from harness.environment import clear_environment
+
+clear_environment()
+
+from harness.checks import Failure  # noqa: E402
+from harness.control_sequences import allowed_items, unsafe_items  # noqa: E402
+from harness.pseudo_terminal import PtyRun  # noqa: E402
+from harness.suite import Suite  # noqa: E402
 
 __all__ = ["Failure", "PtyRun", "Suite", "allowed_items", "unsafe_items"]
