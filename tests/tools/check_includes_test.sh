@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # tools/check-includes refuses an include that runs up or sideways between
 # folders, and one from a folder the table does not know; it passes
-# includes down the table and within a folder, and the tree as it is.
+# includes down the table and within a folder. (The tree as it is passes
+# it too: tools.includes_follow_the_table.)
 set -euo pipefail
 source "$(dirname "$0")/../support/script_support.sh"
-
-(cd "$source_folder" && tools/check-includes) || fail "the tree itself breaks the table"
 
 mkdir -p "$work/tools" "$work/document" "$work/viewport" "$work/platform/web" "$work/extras"
 cp "$source_folder/tools/check-includes" "$source_folder/tools/include-rules" "$work/tools/"
