@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     pc.stdin_closed = input_closed;
-    reading = {command.code_page, command.utf8, command.large};
+    reading = {command.code_page, command.utf8, command.large, command.colours};
     const int status = view_document(command.document);
     terminal_finish();
     std::fputs(closing_note().c_str(), stderr);

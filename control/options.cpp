@@ -77,6 +77,13 @@ constexpr Option options[] = {
          command.large = true;
          return true;
      }},
+    // The colours that escape sequences in the text choose, as pagers of
+    // coloured output show them; every other sequence is taken out.
+    {"colours", 'R', nullptr, "show the colours of FILE's escape sequences (ESC [ ... m)",
+     [](CommandLine& command, const char*) {
+         command.colours = true;
+         return true;
+     }},
     // The code page the document is shown in.
     {"codepage", 'c', "N", "show FILE in the PC's code page N (PEL_CODEPAGE's, else 437)",
      [](CommandLine& command, const char* value) { return read_code_page(value, command.code_page); }},
@@ -200,9 +207,10 @@ std::string option_column(const Option& option) {
     return column;
 }
 
-// The numbers -c and PEL_CODEPAGE take, on one line.
+// The numbers -c and PEL_CODEPAGE take, on one line right under the
+// options, so that the usage fits a screen of 24 lines.
 std::string code_page_list() {
-    std::string text = "\nCode pages:";
+    std::string text = "Code pages:";
     for (const CodePage& code_page : code_pages()) {
         text += " " + std::to_string(code_page.number);
     }

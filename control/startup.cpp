@@ -85,6 +85,7 @@ LoadCalls load_calls_for(const Surroundings& surroundings) {
     };
     calls.too_big = show_too_big_notice;
     calls.line_storage = surroundings.line_storage;
+    calls.text_attr = static_cast<uint8_t>(colours.text_attr);
     return calls;
 }
 

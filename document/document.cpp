@@ -37,8 +37,10 @@ constexpr std::size_t search_window = std::size_t{1} << 20;
 // All zeros stand for no line, so that the slots cost no memory until a
 // large document builds lines in them.
 struct BuiltLine {
-    int64_t line = 0;             // the line whose text this is, counted from 1; 0 for none
-    std::array<char, 134> text{}; // its text, NUL-terminated
+    int64_t line = 0;                   // the line whose text this is, counted from 1; 0 for none
+    std::array<char, 134> text{};       // its text, NUL-terminated
+    bool coloured = false;              // `colours` holds its cells' attributes; else they are the text colour
+    std::array<uint8_t, 133> colours{}; // the attributes, one a cell, when coloured
 };
 
 std::array<BuiltLine, slot_count> built{};
@@ -48,6 +50,8 @@ bool any_built = false; // a slot holds a line
 // the one kept, in the assembly's `line`.
 int64_t lines_to_pass = 0;
 std::size_t kept_length = 0;
+// The slot the builder keeps the line's colours in, when it has any.
+BuiltLine* building = nullptr;
 
 bool keep_text(LineAssembly& assembly, const char* text, int length, uint64_t) {
     if (lines_to_pass > 0) {
@@ -58,6 +62,10 @@ bool keep_text(LineAssembly& assembly, const char* text, int length, uint64_t) {
     std::memmove(out, text, static_cast<std::size_t>(length));
     out[length] = '\0';
     kept_length = static_cast<std::size_t>(length);
+    building->coloured = assembly.line_colours != nullptr;
+    if (building->coloured) {
+        std::memcpy(building->colours.data(), assembly.line_colours, kept_length);
+    }
     return false;
 }
 
@@ -80,6 +88,14 @@ void build_line(int64_t i, BuiltLine& slot) {
     if (loader.decoding) {
         assembly.decoder = &decoder;
     }
+    // Colours end with the line, and a source line starts with none: a
+    // fresh reader from its first byte gives its colours.
+    EscapeReader escapes = escape_reader_for(loader.escapes.text_attr);
+    if (loader.colours) {
+        read_escapes(assembly, escapes, escapes.text_attr);
+    }
+    building = &slot;
+    slot.coloured = false;
     std::vector<uint8_t> piece(static_cast<std::size_t>(std::min<uint64_t>(end - start, build_piece)));
     for (uint64_t at = start; at < end && !assembly.stopped;) {
         const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(end - at, piece.size()));
@@ -215,6 +231,18 @@ const char* document_line(int64_t i) {
         build_line(i, slot);
     }
     return slot.text.data();
+}
+
+const uint8_t* document_line_colours(int64_t i) {
+    if (!loader.large) {
+        const auto index = static_cast<std::size_t>(i);
+        const char* text = line_table.lines[index];
+        return line_table.coloured.test(index) ? reinterpret_cast<const uint8_t*>(text + std::strlen(text) + 1)
+                                               : nullptr;
+    }
+    document_line(i);
+    const BuiltLine& slot = built[static_cast<std::size_t>(i % slot_count)];
+    return slot.coloured ? slot.colours.data() : nullptr;
 }
 
 int64_t find_line_holding(const char* text, int64_t from) {

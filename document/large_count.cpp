@@ -78,7 +78,7 @@ Masks tail_masks(const uint8_t* p, std::ptrdiff_t n) {
 LineCount* counting = nullptr;
 
 bool take_indexed_line(LineAssembly& a, const char*, int, uint64_t end) {
-    return note_line_end(a.decoder != nullptr ? counting->source_line_start : end);
+    return note_line_end(counts_cells(a) ? counting->source_line_start : end);
 }
 
 // The bytes from `from` on to document offset `end` through the assembly;
@@ -90,7 +90,7 @@ void assemble_piece(LineCount& count, const uint8_t* from, std::size_t size, uin
     assemble_bytes(a, from, size, offset, holds_last);
     const uint64_t end = offset + size;
     const bool ended = holds_last || (size > 0 && from[size - 1] == '\n');
-    if (a.decoder != nullptr && ended && indexed_lines() > lines_before) {
+    if (counts_cells(a) && ended && indexed_lines() > lines_before) {
         amend_last_line_end(end);
     }
     if (ended) {
@@ -217,7 +217,7 @@ void count_lines(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
         assemble_piece(count, bytes + before_last, 1, offset + before_last, true);
     }
     count.counted = offset + size;
-    if (count.assembly.decoder == nullptr) {
+    if (!counts_cells(count.assembly)) {
         count.assembly.examined = offset + size;
     }
 }
@@ -226,7 +226,7 @@ void finish_line_count(LineCount& count) {
     const int64_t lines_before = indexed_lines();
     counting = &count;
     finish_unended_line(count.assembly);
-    if (count.assembly.decoder != nullptr && indexed_lines() > lines_before) {
+    if (counts_cells(count.assembly) && indexed_lines() > lines_before) {
         amend_last_line_end(count.counted);
     }
 }

@@ -179,9 +179,46 @@ const uint8_t* skip_dropped(const uint8_t* p, const uint8_t* end) {
     return p;
 }
 
+// The cells of the line from `settled` up to `length` came in `attribute`.
+// While all cells so far share one attribute, none is written down.
+void settle_colours(LineAssembly& a, int length) {
+    const int from = a.settled;
+    if (length <= from) {
+        return;
+    }
+    if (!a.mixed) {
+        if (from == 0) {
+            a.uniform = a.attribute;
+        } else if (a.uniform != a.attribute) {
+            std::memset(a.colours.data(), a.uniform, static_cast<std::size_t>(from));
+            a.mixed = true;
+        }
+    }
+    if (a.mixed) {
+        std::memset(a.colours.data() + from, a.attribute, static_cast<std::size_t>(length - from));
+    }
+    a.settled = static_cast<int16_t>(length);
+}
+
+// The colours of the line of `length` cells that goes to the taker now;
+// the next line starts with none settled.
+void give_colours(LineAssembly& a, int length) {
+    settle_colours(a, length);
+    const bool plain = !a.mixed && (length == 0 || a.uniform == a.text_attr);
+    if (!plain && !a.mixed) {
+        std::memset(a.colours.data(), a.uniform, static_cast<std::size_t>(length));
+    }
+    a.line_colours = plain ? nullptr : a.colours.data();
+    a.settled = 0;
+    a.mixed = false;
+}
+
 // The line assembled in `line` is complete, and ends before `end`.
 bool complete_line(LineAssembly& a, int length, uint64_t end) {
     a.line[static_cast<std::size_t>(length)] = '\0';
+    if (a.colours_kept) {
+        give_colours(a, length);
+    }
     a.stopped = !a.take_line(a, a.line.data(), length, end);
     return !a.stopped;
 }
@@ -233,6 +270,9 @@ bool take_plain_line(LineAssembly& a, const uint8_t*& p, const uint8_t* end, int
     }
     const auto* text = reinterpret_cast<const char*>(p);
     p += run + ending;
+    if (a.colours_kept) {
+        give_colours(a, run);
+    }
     a.stopped = !a.take_line(a, text, run, end_offset - static_cast<uint64_t>(end - p));
     return true;
 }
@@ -281,24 +321,74 @@ void take_bytes(LineAssembly& a, const uint8_t* bytes, std::size_t count, uint64
         }
     }
     a.line_pos = static_cast<int16_t>(length);
+    if (a.colours_kept) {
+        settle_colours(a, length);
+    }
     if (count > 0) {
         a.last_byte_ended_line = ended_after == end;
     }
 }
 
+// Bytes that are not the document's own (decoded cells, or the text
+// between escapes), counted from where the ones before them ended.
+void take_cells(LineAssembly& a, const uint8_t* cells, std::size_t n) {
+    if (!a.stopped) {
+        take_bytes(a, cells, n, a.examined + n);
+        a.examined += n;
+    }
+}
+
+CellSink cell_sink_of(LineAssembly& a) {
+    return [&a](const uint8_t* cells, std::size_t n) { take_cells(a, cells, n); };
+}
+
+// Text between escapes, in `attribute`, decoded first when the bytes are
+// UTF-8. The cells the decoder holds back came before the change of
+// colour, and go first in the colour they came in.
+void take_text_run(LineAssembly& a, const TextRun& run) {
+    if (a.decoder == nullptr) {
+        a.attribute = run.attribute;
+        take_cells(a, run.text, run.length);
+        return;
+    }
+    const CellSink sink = cell_sink_of(a);
+    if (run.attribute != a.attribute) {
+        give_held_cells(*a.decoder, sink);
+        a.attribute = run.attribute;
+    }
+    decode_utf8(*a.decoder, run.text, run.length, sink);
+}
+
 } // namespace
+
+void read_escapes(LineAssembly& assembly, EscapeReader& escapes, uint8_t text_attr) {
+    assembly.escapes = &escapes;
+    assembly.colours_kept = true;
+    assembly.text_attr = text_attr;
+    assembly.attribute = text_attr;
+}
 
 void assemble_bytes(LineAssembly& assembly, const uint8_t* bytes, std::size_t count, uint64_t offset, bool holds_last) {
     if (assembly.stopped || count == 0) {
         return;
     }
-    if (assembly.decoder != nullptr) {
-        decode_utf8(*assembly.decoder, bytes, count, [&assembly](const uint8_t* cells, std::size_t n) {
-            if (!assembly.stopped) {
-                take_bytes(assembly, cells, n, assembly.examined + n);
-                assembly.examined += n;
+    if (assembly.escapes != nullptr) {
+        const uint8_t* p = bytes;
+        const uint8_t* const end = bytes + count;
+        while (p != end && !assembly.stopped) {
+            TextRun run;
+            p = read_text_run(*assembly.escapes, p, end, run);
+            if (run.length > 0) {
+                take_text_run(assembly, run);
             }
-        });
+        }
+        if (holds_last) {
+            finish_unended_line(assembly);
+        }
+        return;
+    }
+    if (assembly.decoder != nullptr) {
+        decode_utf8(*assembly.decoder, bytes, count, cell_sink_of(assembly));
         if (holds_last) {
             finish_unended_line(assembly);
         }
@@ -319,12 +409,7 @@ void assemble_bytes(LineAssembly& assembly, const uint8_t* bytes, std::size_t co
 
 void finish_unended_line(LineAssembly& assembly) {
     if (assembly.decoder != nullptr) {
-        finish_utf8(*assembly.decoder, [&assembly](const uint8_t* cells, std::size_t n) {
-            if (!assembly.stopped) {
-                take_bytes(assembly, cells, n, assembly.examined + n);
-                assembly.examined += n;
-            }
-        });
+        finish_utf8(*assembly.decoder, cell_sink_of(assembly));
     }
     if (assembly.examined > 0 && !assembly.last_byte_ended_line && !assembly.stopped) {
         const int length = assembly.line_pos;

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "document/colour_escapes.h"
 #include "document/utf8_decoder.h"
 
 constexpr int tab_fill = 2; // the cells a TAB becomes
@@ -41,7 +42,31 @@ struct LineAssembly {
     // them are assembled, and the taker's `end` counts cells, not bytes.
     Utf8Decoder* decoder = nullptr;
     std::array<char, 134> line{}; // the line being assembled, when it needs a rule
+    // -R: the reader of the escape sequences, whose text is what is
+    // assembled; the taker's `end` then counts the text's bytes.
+    EscapeReader* escapes = nullptr;
+    // Whether the attribute of each cell is kept: the escapes' colours.
+    bool colours_kept = false;
+    uint8_t text_attr = 0;              // the attribute of a cell that has no colour of its own
+    uint8_t attribute = 0;              // the attribute of the cells being taken now
+    int16_t settled = 0;                // the cells at the start of `line` whose attributes are noted
+    bool mixed = false;                 // they are in `colours`; else they are all `uniform`
+    uint8_t uniform = 0;                // the attribute of all of them, while not mixed
+    std::array<uint8_t, 134> colours{}; // the attributes of the cells of `line`, one a cell
+    // The attributes of the line the taker is given, one a cell; nullptr
+    // when all its cells are in `text_attr`.
+    const uint8_t* line_colours = nullptr;
 };
+
+// The bytes are read through `escapes` (-R), whose colours the lines keep:
+// each of them starts in `text_attr`.
+void read_escapes(LineAssembly& assembly, EscapeReader& escapes, uint8_t text_attr);
+
+// Whether the taker's `end` counts cells, not the document's bytes: the
+// bytes are decoded, or their escapes taken out.
+inline bool counts_cells(const LineAssembly& assembly) {
+    return assembly.decoder != nullptr || assembly.escapes != nullptr;
+}
 
 // Examines `count` bytes that start at document offset `offset`; when
 // `holds_last` they end with the document's last byte, which completes

@@ -1,8 +1,11 @@
 // The document as display lines: up to 16000 NUL-terminated texts, each in
-// storage of exactly its length + 1 bytes, kept until the program ends.
+// storage of exactly its length + 1 bytes, kept until the program ends. A
+// line with colours of its own (-R) has an attribute a cell after its NUL,
+// in the same storage; a line in the text colour has none.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,6 +16,7 @@ struct LineTable {
     std::array<char*, max_lines> lines{}; // the texts of the lines, by index
     int16_t line_count = 0;               // the lines in the table
     int16_t lines_stored = 0;             // the lines stored so far: the same count, which ends the range field
+    std::bitset<max_lines> coloured;      // the lines whose attributes follow their NUL
 };
 
 extern LineTable line_table; // the one table, filled while loading

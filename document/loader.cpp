@@ -62,15 +62,21 @@ void start_decoding() {
 
 // A complete line into the table, or the notice when the table is full or
 // memory has run out.
-bool store_line(LineAssembly&, const char* text, int length, uint64_t) {
+bool store_line(LineAssembly& assembly, const char* text, int length, uint64_t) {
     const auto size = static_cast<std::size_t>(length);
-    char* storage = line_table.lines_stored < max_lines ? current_calls->line_storage(size + 1) : nullptr;
+    const std::size_t colour_bytes = assembly.line_colours != nullptr ? size : 0;
+    char* storage =
+        line_table.lines_stored < max_lines ? current_calls->line_storage(size + 1 + colour_bytes) : nullptr;
     if (storage == nullptr) {
         stop_too_big();
         return false;
     }
     std::memcpy(storage, text, size);
     storage[size] = '\0';
+    if (colour_bytes > 0) {
+        std::memcpy(storage + size + 1, assembly.line_colours, colour_bytes);
+        line_table.coloured.set(static_cast<std::size_t>(line_table.line_count));
+    }
     line_table.lines[static_cast<std::size_t>(line_table.line_count)] = storage;
     ++line_table.lines_stored;
     ++line_table.line_count;
@@ -190,6 +196,7 @@ void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
     current_reading = &reading;
     current_calls = &calls;
     loader.large = reading.large;
+    loader.colours = reading.colours;
     const int64_t size = dos_file_size(handle);
     loader.length_known = size != unknown_file_size;
     loader.file_length = loader.length_known ? static_cast<uint64_t>(size) : 0;
@@ -197,6 +204,10 @@ void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
     loader.bytes_taken = 0;
     reads_end_on_escape = dos_reads_may_wait(handle);
     prepare_reading(handle);
+    if (loader.colours) {
+        loader.escapes = escape_reader_for(calls.text_attr);
+        read_escapes(loader.count.assembly, loader.escapes, calls.text_attr);
+    }
     loader.decoder = Utf8Decoder{};
     if (reading.utf8) {
         start_decoding();

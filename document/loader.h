@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "document/colour_escapes.h"
 #include "document/large_count.h"
 #include "document/line_table.h"
 #include "document/utf8_decoder.h"
@@ -41,6 +42,10 @@ struct Loader {
     // starts with a byte-order mark.
     bool decoding = false;
     Utf8Decoder decoder; // what decoding keeps from one chunk to the next
+    // -R: the escape sequences in the text are read as colours and taken
+    // out, as the reading says.
+    bool colours = false;
+    EscapeReader escapes; // what reading them keeps from one chunk to the next
 };
 
 extern Loader loader; // the one loader, for the whole run
@@ -51,6 +56,7 @@ struct Reading {
     int16_t code_page = default_code_page; // the code page UTF-8 is decoded into
     bool utf8 = false;                     // the bytes are UTF-8 from the start, byte-order mark or not
     bool large = false;                    // -L: the document is read as a large one
+    bool colours = false;                  // -R: its escape sequences are read as colours
 };
 
 // What the one who asks for the document gives the loader.
@@ -66,6 +72,7 @@ struct LoadCalls {
     // never ends: called once (it shows the notice), and loading stops.
     std::function<void()> too_big;
     LineStorage line_storage = allocate_from_heap; // where each line's text is stored
+    uint8_t text_attr = 2;                         // the attribute of text without colours of its own, as -R reads it
 };
 
 // An input of unknown size that goes on past this many bytes (a device that

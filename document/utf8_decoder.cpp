@@ -171,6 +171,8 @@ void prepare_decoding(const CodePage& code_page) {
     fill_pair_cells_if_used();
 }
 
+void give_held_cells(Utf8Decoder& decoder, const CellSink& take) { give(decoder, take, false); }
+
 void finish_utf8(Utf8Decoder& decoder, const CellSink& take) {
     take_cut_sequence(decoder, take);
     give(decoder, take, false);

@@ -43,6 +43,9 @@ void prepare_decoding(const CodePage& code_page);
 
 // Decodes `count` bytes; every cell they settle goes to `take`.
 void decode_utf8(Utf8Decoder& decoder, const uint8_t* bytes, std::size_t count, const CellSink& take);
+// The cells held back go to `take` now, as they are: what comes next is
+// in another colour, and changes none of them.
+void give_held_cells(Utf8Decoder& decoder, const CellSink& take);
 // The bytes have ended: what was held back or cut off goes to `take`.
 void finish_utf8(Utf8Decoder& decoder, const CellSink& take);
 

@@ -27,11 +27,39 @@ void build_shown_part(int64_t i, ShownPart& part) {
     part[static_cast<std::size_t>(c - view.left_column)] = '\0';
 }
 
+// The shown part of a line with colours of its own: each run of cells in
+// one attribute is written in it. The cursor is left where one write of
+// the whole part would leave it.
+void draw_coloured_part(int16_t row, ShownPart& part, const uint8_t* line_colours) {
+    const auto length = static_cast<int>(std::strlen(part.data()));
+    const uint8_t* shown_colours = line_colours + view.left_column;
+    for (int start = 0; start < length;) {
+        int stop = start + 1;
+        while (stop < length && shown_colours[stop] == shown_colours[start]) {
+            ++stop;
+        }
+        const char kept = part[static_cast<std::size_t>(stop)];
+        part[static_cast<std::size_t>(stop)] = '\0';
+        set_cursor(row, static_cast<int16_t>(start));
+        write_text_stay(screen.use_bios, shown_colours[start], part.data() + start);
+        part[static_cast<std::size_t>(stop)] = kept;
+        start = stop;
+    }
+    if (screen.use_bios == 0) {
+        set_cursor(row, 0);
+    }
+}
+
 void draw_line_at(int16_t row, int64_t i) {
     set_cursor(row, 0);
     ShownPart part;
     build_shown_part(i, part);
-    write_text_stay(screen.use_bios, colours.text_attr, part.data());
+    const uint8_t* line_colours = document_line_colours(i);
+    if (line_colours == nullptr) {
+        write_text_stay(screen.use_bios, colours.text_attr, part.data());
+    } else {
+        draw_coloured_part(row, part, line_colours);
+    }
 }
 
 void scroll_text_area(int16_t function, int16_t lines) {

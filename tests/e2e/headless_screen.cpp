@@ -196,7 +196,7 @@ int run_command_line(int argc, char** argv) {
     if (command.request != Request::view) {
         return answer_command_line(command);
     }
-    reading = {command.code_page, command.utf8, command.large};
+    reading = {command.code_page, command.utf8, command.large, command.colours};
     return view_document(command.document);
 }
 

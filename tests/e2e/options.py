@@ -86,7 +86,7 @@ with Suite() as suite:
         text = usage.decode()
         missing = [fact for fact in ("--help", "-h,", "--version", "  --  ", "FILE -", "F1", "F5", "Esc",
                                      "pelset.up", "/pelset.up", "NO_COLOR", "man pel", "-c, --codepage N",
-                                     "PEL_CODEPAGE", "PEL_OPTIONS", "--palette P", "--mouse",
+                                     "PEL_CODEPAGE", "PEL_OPTIONS", "--palette P", "--mouse", "-R, --colours",
                                      "Code pages: 437 737 775 850 852 855 857 860 861 862 863 865 866 869")
                    if fact not in text]
         widest = max(len(line) for line in text.splitlines())

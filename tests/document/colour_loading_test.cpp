@@ -1,0 +1,153 @@
+// Loading with -R: the lines hold the text as shown, each cell its colour;
+// a line in the text colour keeps none; colours go on across the wrap and
+// end with the line; an escape at the wrap position or at the document's
+// end leaves no trace; a large document (-L) builds the same lines and
+// colours, and its search finds the text as shown.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "control/reading.h"
+#include "document/document.h"
+#include "document/loader.h"
+#include "tests/support/session.h"
+
+namespace {
+
+// Line i as text, and its cells' attributes in hex after a "|" when it has
+// colours of its own.
+std::string shown_line(int64_t i) {
+    std::string shown = document_line(i);
+    const uint8_t* colours = document_line_colours(i);
+    if (colours != nullptr) {
+        shown += "|";
+        for (std::size_t c = 0; c < std::strlen(document_line(i)); ++c) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", colours[c]);
+            shown += hex;
+        }
+    }
+    return shown;
+}
+
+std::vector<std::string> shown_lines() {
+    std::vector<std::string> lines;
+    for (int64_t i = 0; i < document_lines(); ++i) {
+        lines.push_back(shown_line(i));
+    }
+    return lines;
+}
+
+std::vector<std::string> load(const std::string& bytes, bool large, bool utf8 = false) {
+    fresh_session();
+    reading = {.utf8 = utf8, .large = large, .colours = true};
+    open_document(write_document("coloured.txt", bytes));
+    return shown_lines();
+}
+
+std::string repeated(const std::string& hex, int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) {
+        all += hex;
+    }
+    return all;
+}
+
+TEST(ColourLoading, LinesAndTheirColours) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"no escapes: no colours kept", "plain\n", {"plain"}},
+        {"a coloured word",
+         "a \x1b[31mred\x1b[m b\n",
+         {"a red b|0202040404"
+          "0202"}},
+        {"colours only equal to the text's", "\x1b[32mgreen\x1b[0m\n", {"green"}},
+        {"colours end with the line", "\x1b[33mcommit 1\nnext\n", {"commit 1|" + repeated("06", 8), "next"}},
+        {"a TAB takes the colour in force", "\x1b[44m\tx\n", {"\xFF x|121212"}},
+        {"colours go on across the wrap",
+         "\x1b[31m" + std::string(140, 'r') + "\n",
+         {std::string(132, 'r') + "|" + repeated("04", 132), "rrrrrrrr|" + repeated("04", 8)}},
+        {"an escape at the 132nd cell does not end the line",
+         std::string(131, 'a') + "\x1b[31mbc\n",
+         {std::string(131, 'a') + "b|" + repeated("02", 131) + "04", "c|04"}},
+        {"ESC as the last byte", "text\x1b", {"text"}},
+        {"an escape after the last LF makes no line", "text\n\x1b[m", {"text"}},
+        {"text after the last escape", "a\n\x1b[1mb", {"a", "b|0A"}},
+        {"a line of escapes alone is empty", "\x1b[31m\x1b[m\nx\n", {"", "x"}},
+        {"a hyperlink's text", "see \x1b]8;;http://example.org/\x1b\\here\x1b]8;;\x1b\\.\n", {"see here."}},
+        {"a carriage return before the line end", "\x1b[31mx\x1b[m\r\n", {"x|04"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(load(c.bytes, false), c.lines) << c.name;
+    }
+}
+
+TEST(ColourLoading, UnderUtf8TheCharactersAreCells) {
+    // The colour changes inside the held-back cell's neighbours: é before
+    // the escape keeps the colour it came in.
+    EXPECT_EQ(load("caf\xC3\xA9\x1b[31m\xC3\xA9!\n", false, true), std::vector<std::string>{"caf\x82\x82!|0202020204"
+                                                                                            "04"});
+}
+
+// Coloured text like a repository's log: commits, coloured diff lines,
+// long lines that wrap, TABs, a few other sequences and broken ones.
+std::string coloured_log(std::size_t size, unsigned seed) {
+    const char* pieces[] = {"\x1b[33mcommit 4f2a\x1b[m\n",
+                            "\x1b[32m+added line\x1b[m\n",
+                            "\x1b[31m-removed\x1b[m\n",
+                            "\x1b[1;36m@@ -1,2 +1,3 @@\x1b[m context\n",
+                            "plain words ",
+                            "\t",
+                            "\x1b[38;5;208morange\x1b[39m ",
+                            "\x1b]8;;file:///x\x1b\\link\x1b]8;;\x1b\\ ",
+                            "\x1b[2K",
+                            "\x1b[7mreverse ",
+                            "caf\xC3\xA9 ",
+                            "\x1b[31",
+                            "\r\n",
+                            "\x1b",
+                            "\n"};
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < size) {
+        text += pieces[random() % std::size(pieces)];
+    }
+    return text;
+}
+
+TEST(ColourLoading, ALargeDocumentBuildsTheSameLinesAndColours) {
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "-u" : "bytes");
+        const std::string bytes = coloured_log(400000, utf8 ? 7 : 8);
+        const std::vector<std::string> table = load(bytes, false, utf8);
+        ASSERT_LT(table.size(), 16000u);
+        const std::vector<std::string> large = load(bytes, true, utf8);
+        ASSERT_EQ(large.size(), table.size());
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            ASSERT_EQ(large[i], table[i]) << "line " << i;
+        }
+    }
+}
+
+TEST(ColourLoading, SearchFindsTheTextAsShown) {
+    const std::string bytes = "first\n\x1b[1mco\x1b[31mmm\x1b[mit\nnone\n\x1b[31mcommit\x1b[m\n";
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "-L" : "table");
+        load(bytes, large);
+        EXPECT_EQ(find_line_holding("commit", 0), 1);
+        EXPECT_EQ(find_line_holding("commit", 2), 3);
+        EXPECT_EQ(find_line_holding("31m", 0), 4);
+    }
+}
+
+} // namespace
