@@ -45,7 +45,7 @@ void draw_coloured_part(int16_t row, ShownPart& part, const uint8_t* line_colour
         part[static_cast<std::size_t>(stop)] = kept;
         start = stop;
     }
-    if (screen.use_bios == 0) {
+    if (!screen.use_bios) {
         set_cursor(row, 0);
     }
 }
