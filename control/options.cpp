@@ -109,7 +109,8 @@ constexpr char version_line[] = "pel " PEL_VERSION "\n";
 
 constexpr char usage_head[] = "Usage: pel [OPTION]... [FILE]\n"
                               "Shows FILE on the whole terminal, in the PC's characters and colours.\n"
-                              "With FILE -, the document is standard input; without FILE, pel asks for one.\n"
+                              "With FILE -, the document is standard input; without FILE too, unless that is\n"
+                              "the terminal: then pel asks for the name.\n"
                               "\n";
 
 constexpr char usage_tail[] = "\n"

@@ -19,6 +19,7 @@
 #include "document/loader.h"
 #include "document/utf8_decoder.h"
 #include "platform/pc/code_pages.h"
+#include "platform/pc/dos_console.h"
 #include "platform/pc/dos_files.h"
 #include "platform/pc/presenter.h"
 #include "popups/popups.h"
@@ -41,9 +42,12 @@ void keep_name(const std::string& name) {
 }
 
 // The document the command line names, standard input for "-", or the one
-// whose name is typed at the prompt. A handle, or -1 when it cannot be opened.
+// whose name is typed at the prompt. Without a name, standard input that is
+// not the console is the document, as "-" makes it: pel is then the pager
+// at the end of a pipe, whose first line is no file name. A handle, or -1
+// when it cannot be opened.
 int open_document(const char* argument) {
-    if (argument != nullptr && std::strcmp(argument, standard_input_argument) == 0) {
+    if (argument != nullptr ? std::strcmp(argument, standard_input_argument) == 0 : !dos_standard_input_is_console()) {
         keep_name(standard_input_title);
         return dos_open_standard_input();
     }

@@ -15,10 +15,11 @@ struct Surroundings {
 };
 
 // Start-up, loading and the screen after loading for `document`, the
-// document argument of the command line (nullptr: the name is asked for;
-// "-": standard input). False when the program ended there with one of its
-// two refusals (a screen of more than 132 columns or 50 rows, a document
-// that does not open), its message shown.
+// document argument of the command line ("-": standard input; nullptr:
+// standard input unless it is the console, else the name is asked for).
+// False when the program ended there with one of its two refusals (a
+// screen of more than 132 columns or 50 rows, a document that does not
+// open), its message shown.
 bool start_viewer(const char* document, const Surroundings& surroundings = {});
 // After Esc: the cursor as it was at start, the screen cleared.
 void shut_down();

@@ -131,6 +131,8 @@ int dos_read_standard_input(uint8_t* buffer, int capacity) {
                                : presenter().read_redirected_input(buffer, capacity);
 }
 
+bool dos_standard_input_is_console() { return pc.stdin_is_console; }
+
 bool dos_set_global_code_page(uint16_t number) {
     const CodePage* code_page = find_code_page(number);
     if (code_page == nullptr) {

@@ -10,6 +10,9 @@ void dos_direct_console_output(uint8_t character);
 // ending in CR LF (a Ctrl-Z at its start stands for the end of input);
 // otherwise the next bytes of the redirected input. 0 at the end.
 int dos_read_standard_input(uint8_t* buffer, int capacity);
+// INT 21h AX=4400h on handle 0: whether standard input is the console,
+// rather than redirected from a file or a pipe.
+bool dos_standard_input_is_console();
 // INT 21h AX=6602h, set global code page: the display and the keyboard take
 // code page `number`. False, and nothing changes, when it is not known.
 bool dos_set_global_code_page(uint16_t number);

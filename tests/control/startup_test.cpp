@@ -220,9 +220,8 @@ std::filesystem::path scratch_folder() { return std::filesystem::path(write_docu
 
 struct NotFoundCase {
     const char* name;
-    std::string name_or_input; // the argument, or what standard input holds
+    std::string name_or_keys; // the argument, or what is typed at the prompt (Enter as '\r')
     bool argument;
-    bool console = false;
 };
 
 TEST(StartUp, EndsWithFileNotFoundWhenTheNameOpensNoFile) {
@@ -230,21 +229,20 @@ TEST(StartUp, EndsWithFileNotFoundWhenTheNameOpensNoFile) {
         {"a missing file", (scratch_folder() / "no-such-file.txt").string(), true},
         {"a directory", scratch_folder().string(), true},
         {"a name too long for the system", (scratch_folder() / std::string(5000, 'n')).string(), true},
-        {"end of input at the prompt", "", false},
-        {"an empty line at the prompt", "\n", false},
-        {"a missing file typed at the prompt", (scratch_folder() / "typed-but-missing").string() + "\n", false},
-        {"a name too long typed at the prompt", std::string(5000, 'n') + "\n", false},
-        {"end of input typed on the console", "", false, true},
+        {"an empty line at the prompt", "\r", false},
+        {"a missing file typed at the prompt", (scratch_folder() / "typed-but-missing").string() + "\r", false},
+        {"a name too long typed at the prompt", std::string(5000, 'n') + "\r", false},
+        {"end of input typed at the prompt", "", false},
     };
     for (const NotFoundCase& c : cases) {
         SCOPED_TRACE(c.name);
         start_with_shape(80, 25);
-        pc.stdin_is_console = c.console;
+        pc.stdin_is_console = true;
         if (!c.argument) {
-            headless().redirected_input = c.name_or_input;
+            type_text(c.name_or_keys);
         }
 
-        EXPECT_EQ(run_viewer(c.argument ? c.name_or_input : ""), 0);
+        EXPECT_EQ(run_viewer(c.argument ? c.name_or_keys : ""), 0);
 
         expect_only_text(0, 0, 2, "File not found.");
         expect_cursor(2, 0);
@@ -292,36 +290,32 @@ TEST(StartUp, AsksForTheNameWithoutAnArgumentAndEchoesItAfterThePrompt) {
     EXPECT_EQ(line_table.line_count, 3);
 }
 
-TEST(StartUp, ANameTypedAtThePromptFromRedirectedInputOpensTheFile) {
-    const std::string path = write_document("redirected.txt", numbered_lines(4));
-    fresh_session();
-    headless().redirected_input = path + "\r\n";
-    ASSERT_TRUE(start_viewer(nullptr, session_surroundings()));
-
-    EXPECT_EQ(line_table.line_count, 4);
-    EXPECT_EQ(row_text(0, 0, static_cast<int>(path.size())), upper_case(path));
-}
-
 // The document "-" is standard input, here a file put in its place for the
 // test; the title names it, and the prompts read the console from then on.
-// A name "-" typed at the prompt is a file's.
-TEST(StartUp, ADashIsStandardInputUnderItsOwnTitle) {
+// Without a name, standard input that is not the console is the document
+// too: its first line is no name to ask for. A name "-" typed at the prompt
+// is a file's.
+TEST(StartUp, ADashOrNoNameIsRedirectedStandardInputUnderItsOwnTitle) {
     const std::string path = write_document("piped.txt", numbered_lines(5));
-    const int saved_input = ::dup(STDIN_FILENO);
-    const int document = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(::dup2(document, STDIN_FILENO), 0);
-    ::close(document);
-    fresh_session();
-    pc.stdin_is_console = false;
+    for (const char* argument : {"-", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(argument == nullptr ? "no name" : argument);
+        const int saved_input = ::dup(STDIN_FILENO);
+        const int document = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(::dup2(document, STDIN_FILENO), 0);
+        ::close(document);
+        fresh_session();
+        pc.stdin_is_console = false;
+        headless().redirected_input = path + "\n";
 
-    const bool opened = start_viewer("-", session_surroundings());
-    ::dup2(saved_input, STDIN_FILENO);
-    ::close(saved_input);
+        const bool opened = start_viewer(argument, session_surroundings());
+        ::dup2(saved_input, STDIN_FILENO);
+        ::close(saved_input);
 
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(line_table.line_count, 5);
-    EXPECT_EQ(row_text(0, 0, 17), "(STANDARD INPUT) ");
-    EXPECT_TRUE(pc.stdin_is_console);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(line_table.line_count, 5);
+        EXPECT_EQ(row_text(0, 0, 17), "(STANDARD INPUT) ");
+        EXPECT_TRUE(pc.stdin_is_console);
+    }
 }
 
 TEST(StartUp, ADashTypedAtThePromptIsAFileName) {
@@ -331,7 +325,8 @@ TEST(StartUp, ADashTypedAtThePromptIsAFileName) {
     const std::filesystem::path saved_folder = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     fresh_session();
-    headless().redirected_input = "-\n";
+    pc.stdin_is_console = true;
+    type_text("-\r");
 
     const bool opened = start_viewer(nullptr, session_surroundings());
     std::filesystem::current_path(saved_folder);
@@ -361,12 +356,14 @@ std::string path_of_length(std::size_t length) {
 
 TEST(StartUp, ANameLongerThan63CharactersOpensWholeAndShowsItsFirst63) {
     for (const std::size_t length : {std::size_t{64}, std::size_t{120}, std::size_t{300}}) {
-        for (const bool typed : {false, true}) {
+        // The console takes at most 127 characters into a typed line.
+        for (const bool typed : {false, length <= 127}) {
             SCOPED_TRACE(testing::Message() << length << (typed ? " typed" : " as the argument"));
             const std::string path = path_of_length(length);
             ASSERT_EQ(path.size(), length);
             fresh_session(132, 50);
-            headless().redirected_input = path + "\n";
+            pc.stdin_is_console = true;
+            type_text(path + "\r");
             ASSERT_TRUE(start_viewer(typed ? nullptr : path.c_str(), session_surroundings()));
 
             EXPECT_EQ(line_table.line_count, 7);

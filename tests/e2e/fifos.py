@@ -3,8 +3,9 @@ writer. While no bytes come (no writer at all, or one that stalls midway)
 the screen shows what has been loaded so far, the page and the progress
 line included; keys typed meanwhile are served in order once the input
 ends, and Esc ends the wait at once and with it the session. Esc also ends
-a stream that never stalls, within a second. A FIFO as
-standard input that keeps a prompt waiting shows the prompt meanwhile.
+a stream that never stalls, within a second. A FIFO as standard input,
+with no file named, is the document, and stalls as one named does; a FIFO
+as standard input that keeps a prompt waiting shows the prompt meanwhile.
 Each screen is held against the headless machine's, which reads its own
 FIFO fed the same way, or, once the input has ended, a plain file of the
 same bytes."""
@@ -53,17 +54,17 @@ with Suite() as suite:
         (folder / name).write_bytes(content)
         return suite.headless(80, 25, keys, [name], folder)
 
-    def headless_input(name, typed, keys, stalls):
+    def headless_input(name, typed, keys, stalls, args=("doc.txt",)):
         """The headless screen with standard input a FIFO that holds `typed`
         and then stalls, or a file that holds it and ends."""
         folder = suite.folder(f"input-{len(list(suite.work.iterdir()))}")
         (folder / "doc.txt").write_bytes(first_part + rest)
         if not stalls:
             (folder / name).write_bytes(typed)
-            return suite.headless(80, 25, keys, [], folder, stdin=folder / name)
+            return suite.headless(80, 25, keys, list(args), folder, stdin=folder / name)
         path = fifo(folder, name, typed)
         try:
-            return suite.headless(80, 25, keys, [], folder, stdin=path, options=["--show-waits"])
+            return suite.headless(80, 25, keys, list(args), folder, stdin=path, options=["--show-waits"])
         finally:
             close_writer(path)
 
@@ -80,7 +81,9 @@ with Suite() as suite:
     left = suite.session(["left.fifo"], cwd=pel_side)
     (pel_side / "doc.txt").write_bytes(first_part + rest)
     input_fifo = fifo(pel_side, "input.fifo", b"")
-    prompted = suite.session([], cwd=pel_side, stdin=input_fifo)
+    prompted = suite.session(["doc.txt"], cwd=pel_side, stdin=input_fifo)
+    piped_fifo = fifo(pel_side, "piped.fifo", first_part)
+    piped = suite.session([], cwd=pel_side, stdin=piped_fifo)
 
     with suite.case("no writer: the screen while pel waits"):
         no_writer.expect("no writer", want=headless_wait("nowriter.fifo", None))
@@ -114,17 +117,25 @@ with Suite() as suite:
         endless.press("Escape")
         endless.expect_end("Esc", headless_file("zeros.fifo", b"", ["Escape"]), timeout=1)
 
-    with suite.case("standard input stalls: the file-name prompt is shown"):
-        prompted.expect("the prompt", want=headless_input("input.fifo", b"", [], True))
-    with suite.case("the name comes"):
-        os.write(writers[input_fifo], b"doc.txt\n")
-        prompted.expect("the document", want=headless_input("input.fifo", b"doc.txt\n", [], False))
-    with suite.case("the search prompt is shown while the input stalls"):
+    with suite.case("standard input, no file named: the page so far while it stalls"):
+        piped.expect("stalled", want=headless_input("piped.fifo", first_part, [], True, args=()))
+    with suite.case("standard input, no file named: keys from the terminal wait"):
+        piped.press("NPage", "Down")
+        piped.expect("stalled", want=headless_input("piped.fifo", first_part, [], True, args=()))
+    with suite.case("standard input, no file named: the rest comes, the keys are served"):
+        os.write(writers[piped_fifo], rest)
+        close_writer(piped_fifo)
+        piped.expect("served", want=headless_input("piped.fifo", first_part + rest, piped.keys, False, args=()))
+    with suite.case("standard input, no file named: Esc"):
+        piped.press("Escape")
+        piped.expect_end("Esc", headless_input("piped.fifo", first_part + rest, piped.keys, False, args=()))
+
+    with suite.case("the search prompt is shown while standard input stalls"):
         prompted.press("F2")
-        prompted.expect("the search prompt", want=headless_input("input.fifo", b"doc.txt\n", ["F2"], True))
+        prompted.expect("the search prompt", want=headless_input("input.fifo", b"", ["F2"], True))
     with suite.case("the search text comes"):
         os.write(writers[input_fifo], b"line 4\n")
-        prompted.expect("the search", want=headless_input("input.fifo", b"doc.txt\nline 4\n", ["F2"], False))
+        prompted.expect("the search", want=headless_input("input.fifo", b"line 4\n", ["F2"], False))
     with suite.case("and Esc ends the session"):
         prompted.press("Escape")
-        prompted.expect_end("Esc", headless_input("input.fifo", b"doc.txt\nline 4\n", ["F2", "Escape"], False))
+        prompted.expect_end("Esc", headless_input("input.fifo", b"line 4\n", ["F2", "Escape"], False))

@@ -1,9 +1,12 @@
 """Standard input as the document, with "-" in place of a file name: from a
 pipe (`cat doc.txt | pel -`) and from a file, read to its end as a file
 is, while the keys, the search text and the line number come from the
-terminal. The title row shows (STANDARD INPUT). Standard input that is the
-terminal itself, or a directory, is no document: "File not found.". Each screen is held
-against the headless machine's, which reads the same standard input."""
+terminal. The title row shows (STANDARD INPUT). With no file name at all,
+standard input that is not the terminal is the document in the same way
+(`cat doc.txt | pel`, in tmux and in pyte); the terminal as standard input
+has pel ask for the name. Standard input that is the terminal itself, or a
+directory, is no document: "File not found.". Each screen is held against
+the headless machine's, which reads the same standard input."""
 
 from harness import Failure, Suite
 
@@ -48,3 +51,32 @@ with Suite() as suite:
     for what, stdin in (("the terminal", None), ("a directory", folder / "a directory")):
         with suite.case(f"pel - with {what} as standard input: File not found."):
             suite.session(["-"], cwd=folder, stdin=stdin).expect_end(what, not_found)
+
+    for emulator in ("tmux", "pyte"):
+        no_dash = suite.session([], cwd=folder, prefix=["bash", "-c", 'cat doc.txt | "$0" "$@"'], emulator=emulator,
+                                headless_options=["--redirected"])
+        with suite.case(f"cat doc.txt | pel, in {emulator}: the first page under (STANDARD INPUT)"):
+            want = no_dash.expect("the first page")
+            if not want.text(0).startswith("(STANDARD INPUT) ") or want.text(2).rstrip() != lines[0]:
+                raise Failure(f"the headless screen shows {want.text(0)!r} over {want.text(2)!r}")
+        with suite.case(f"cat doc.txt | pel, in {emulator}: keys and the search prompt read the terminal"):
+            no_dash.press("NPage", "F2", "=needle", "Enter")
+            no_dash.expect("the search")
+        with suite.case(f"cat doc.txt | pel, in {emulator}: Esc"):
+            no_dash.press("Escape")
+            # The headless machine has every key typed ahead, and an Esc
+            # typed ahead ends a pipe's reading: its screen of the end is
+            # the one of the same bytes from a file.
+            no_dash.expect_end("Esc", suite.headless(80, 25, no_dash.keys, [], folder, stdin=folder / "doc.txt"))
+        with suite.case(f"pel < doc.txt, in {emulator}: the first page"):
+            from_file = suite.session([], cwd=folder, stdin=folder / "doc.txt", emulator=emulator)
+            from_file.expect("the first page")
+            from_file.press("Escape")
+            from_file.expect_end("Esc")
+        with suite.case(f"pel with the terminal as standard input, in {emulator}: the name is asked for"):
+            prompted = suite.session([], cwd=folder, emulator=emulator)
+            prompted.expect("the prompt")
+            prompted.press("=doc.txt", "Enter")
+            prompted.expect("the document named")
+            prompted.press("Escape")
+            prompted.expect_end("Esc")

@@ -15,7 +15,10 @@ of its own (pseudo_terminal.py) and look at every byte pel writes
 Whatever environment a scenario is started in, the programs it runs see
 one without pel's variables, the locale's or terminfo's (environment.py).
 
-Python's standard library only. Run a scenario as
+A session may also run in pyte, the second emulator (pyte_session.py,
+over the soak's tools/soaking/pyte_terminal.py), held against the same
+headless screens. Python's standard library only, but for pyte there.
+Run a scenario as
     python3 tests/e2e/<scenario>.py PATH-TO-PEL
 """
 

@@ -78,14 +78,24 @@ class Suite:
         return headless_screen(self.tool, columns, rows, keys, args, cwd, stdin, prefix, options, code_page)
 
     def session(self, args, columns=80, rows=25, cwd=None, term="tmux-256color", stdin=None, prefix=(), code_page=437,
-                form=ANSI):
+                form=ANSI, emulator="tmux", headless_options=()):
         """pel started in a new pane. The terminal type is the pane's own:
         it has no background colour erase, so every cell pel paints is a
         cell of its own, which the capture shows with its colours (tmux
         leaves erased cells out of a capture). `code_page` is the one the
         arguments or the prefix choose, `form` the form of colour they make
-        pel send (cells.ANSI, DIRECT or INDEXED)."""
-        return Session(self, args, columns, rows, cwd or self.work, term, stdin, prefix, code_page, form)
+        pel send (cells.ANSI, DIRECT or INDEXED). With `emulator` "pyte",
+        pel runs in the second emulator instead (pyte_session.py), on a
+        terminal of the same type, its colours in the ANSI form.
+        `headless_options` go to the headless tool (--redirected, say, for
+        a prefix that pipes into pel)."""
+        if emulator == "pyte":
+            from harness.pyte_session import PyteSession
+            session = PyteSession(self, args, columns, rows, cwd or self.work, term, stdin, prefix, code_page)
+        else:
+            session = Session(self, args, columns, rows, cwd or self.work, term, stdin, prefix, code_page, form)
+        session.headless_options = list(headless_options)
+        return session
 
 
 class Session:
@@ -99,6 +109,7 @@ class Session:
         self.code_page = code_page
         self.keys = []
         self.shown = None  # the screen the pane was last found to show
+        self.headless_options = []  # what the headless tool is given besides the session's own
         self.pane = Pane(suite.tmux, [*self.prefix, str(suite.pel), *self.args], columns, rows, cwd, term, stdin,
                          code_page, form)
 
@@ -114,7 +125,7 @@ class Session:
         """The headless screen of a session started at the pane's size now."""
         columns, rows = pc_screen_size(self.pane.columns, self.pane.rows)
         return self.suite.headless(columns, rows, self.keys, self.args, self.cwd, self.stdin, self.prefix,
-                                   code_page=self.code_page)
+                                   self.headless_options, self.code_page)
 
     def expect(self, what="", timeout=20, want=None):
         """The pane shows the headless screen of the keys so far; gives it."""
