@@ -345,208 +345,218 @@ __attribute__((target("avx2"), noinline)) __m256i other_long_pairs_cells(const u
     return looked_up;
 }
 
-// The blocks of ASCII and two-byte characters, sixteen bytes at a time:
-// a character cut by a block's end is taken whole by that block, its
+// The blocks of ASCII and two-byte characters, `Block::width` bytes at a
+// time: a character cut by a block's end is taken whole by that block, its
 // second byte being the next block's first, so that the blocks lie one
-// after the other. Each first byte's cell is looked up among its pair's
+// after the other. A block with a character without a cell, a backspace or
+// a byte of a longer character is left to the rules, and so is a stretch
+// that starts with a continuation byte. `last_start` is the last character
+// taken; where the blocks end is returned. `Block` holds one block read
+// with the instructions of its width; its members carry those
+// instructions' target, so that each width's loop, flattened into a
+// function of that target, is built for it alone.
+template <class Block>
+const uint8_t* take_blocks_of(Utf8Decoder& d, const uint8_t* p, const uint8_t* end, const CellSink& take,
+                              const uint8_t*& last_start) {
+    constexpr std::ptrdiff_t width = Block::width;
+    if (end - p <= width || (*p & 0xC0u) == 0x80) {
+        return p;
+    }
+    uint64_t carried = 0;
+    uint64_t starts = 0;
+    const uint8_t* last_block = nullptr;
+    uint8_t* out = d.cells.data() + d.cell_count;
+    const uint8_t* const out_limit = d.cells.data() + d.cells.size() - width;
+    while (end - p > width) {
+        Block block(p);
+        const BlockMasks masks = masks_of(block.high, block.next_continuations, block.backspaces, carried, Block::all);
+        if (!masks.taken || (masks.firsts != 0 && !block.look_up(p, masks.firsts))) {
+            break;
+        }
+        if (out > out_limit) {
+            d.cell_count = static_cast<std::size_t>(out - d.cells.data());
+            give(d, take, true);
+            out = d.cells.data() + d.cell_count;
+        }
+        out = block.put(masks.starts, out);
+        starts = masks.starts;
+        last_block = p;
+        carried = masks.firsts >> (width - 1);
+        p += width;
+    }
+    d.cell_count = static_cast<std::size_t>(out - d.cells.data());
+    if (last_block != nullptr) {
+        last_start = last_block + (63 - std::countl_zero(starts));
+    }
+    return p + carried;
+}
+
+// A block of sixteen: each first byte's cell is looked up among its pair's
 // 128 by eight shuffles, once for each pair of first bytes the block has
-// (most often one); a block with a character without a cell, a backspace
-// or a byte of a longer character is left to the rules, and so is a
-// stretch that starts with a continuation byte. `last_start` is the last
-// character taken; where the blocks end is returned.
-__attribute__((target("ssse3,popcnt"))) const uint8_t* take_shuffled_blocks(Utf8Decoder& d, const uint8_t* p,
-                                                                            const uint8_t* end, const CellSink& take,
-                                                                            const uint8_t*& last_start) {
-    if (end - p <= block_size || (*p & 0xC0u) == 0x80) {
-        return p;
-    }
-    uint64_t carried = 0;
-    uint64_t starts = 0;
-    const uint8_t* last_block = nullptr;
-    uint8_t* out = d.cells.data() + d.cell_count;
-    const uint8_t* const out_limit = d.cells.data() + d.cells.size() - block_size;
-    while (end - p > block_size) {
-        const __m128i block = block_at(p);
-        const __m128i next = block_at(p + 1);
-        const __m128i before_continuations = _mm_cmpgt_epi8(_mm_set1_epi8(-64), next);
-        const BlockMasks masks =
-            masks_of(bits_of(block), bits_of(before_continuations),
-                     bits_of(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(backspace)))), carried, 0xFFFFu);
-        if (!masks.taken) {
-            break;
+// (most often one).
+struct ShuffledBlock {
+    static constexpr std::ptrdiff_t width = 16;
+    static constexpr uint64_t all = 0xFFFFu;
+    __m128i bytes;               // the block's bytes
+    __m128i next;                // the bytes one further on
+    __m128i before_continuation; // FFh where the next byte is a continuation byte
+    __m128i cells;               // the cell of each character's first byte
+    uint64_t high;               // the bytes from 80h up, one bit a byte
+    uint64_t next_continuations; // `before_continuation`, one bit a byte
+    uint64_t backspaces;         // the backspaces, one bit a byte
+
+    __attribute__((target("ssse3,popcnt"))) explicit ShuffledBlock(const uint8_t* p)
+        : bytes(block_at(p)), next(block_at(p + 1)), before_continuation(_mm_cmpgt_epi8(_mm_set1_epi8(-64), next)),
+          cells(bytes), high(bits_of(bytes)), next_continuations(bits_of(before_continuation)),
+          backspaces(bits_of(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(backspace))))) {}
+
+    // The cells of the first bytes `firsts` of the block at `p`; false
+    // where one has none.
+    __attribute__((target("ssse3,popcnt"))) bool look_up(const uint8_t* p, uint64_t firsts) {
+        const __m128i place = _mm_or_si128(_mm_and_si128(next, _mm_set1_epi8(0x3F)),
+                                           _mm_and_si128(_mm_slli_epi16(bytes, 6), _mm_set1_epi8(0x40)));
+        const __m128i pair_bits = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xFE)));
+        const uint8_t first = p[std::countr_zero(firsts)];
+        const __m128i same = _mm_cmpeq_epi8(pair_bits, _mm_set1_epi8(static_cast<char>(first & 0xFEu)));
+        __m128i looked_up = pair_cells_at(rows_of(first), place);
+        if (const uint64_t others = firsts & ~uint64_t{bits_of(same)}; others != 0) {
+            looked_up = other_pairs_cells(p, others, pair_bits, place, _mm_and_si128(same, looked_up));
         }
-        __m128i cells = block;
-        if (masks.firsts != 0) {
-            const __m128i place = _mm_or_si128(_mm_and_si128(next, _mm_set1_epi8(0x3F)),
-                                               _mm_and_si128(_mm_slli_epi16(block, 6), _mm_set1_epi8(0x40)));
-            const __m128i pair_bits = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xFE)));
-            const uint8_t first = p[std::countr_zero(masks.firsts)];
-            const __m128i same = _mm_cmpeq_epi8(pair_bits, _mm_set1_epi8(static_cast<char>(first & 0xFEu)));
-            __m128i looked_up = pair_cells_at(rows_of(first), place);
-            if (const uint64_t others = masks.firsts & ~uint64_t{bits_of(same)}; others != 0) {
-                looked_up = other_pairs_cells(p, others, pair_bits, place, _mm_and_si128(same, looked_up));
-            }
-            if ((bits_of(_mm_cmpeq_epi8(looked_up, _mm_setzero_si128())) & masks.firsts) != 0) {
-                break;
-            }
-            cells = _mm_or_si128(_mm_andnot_si128(before_continuations, block),
-                                 _mm_and_si128(before_continuations, looked_up));
+        if ((bits_of(_mm_cmpeq_epi8(looked_up, _mm_setzero_si128())) & firsts) != 0) {
+            return false;
         }
-        if (out > out_limit) {
-            d.cell_count = static_cast<std::size_t>(out - d.cells.data());
-            give(d, take, true);
-            out = d.cells.data() + d.cell_count;
+        cells =
+            _mm_or_si128(_mm_andnot_si128(before_continuation, bytes), _mm_and_si128(before_continuation, looked_up));
+        return true;
+    }
+
+    // The cells of the characters that start at `starts`, packed at `out`;
+    // where they end.
+    __attribute__((target("ssse3,popcnt"))) uint8_t* put(uint64_t starts, uint8_t* out) const {
+        return put_packed(cells, static_cast<uint32_t>(starts), out);
+    }
+};
+
+// A block of thirty-two, for processors whose shuffles take two halves of
+// sixteen at once.
+struct LongShuffledBlock {
+    static constexpr std::ptrdiff_t width = 32;
+    static constexpr uint64_t all = 0xFFFFFFFFu;
+    __m256i bytes;               // the block's bytes
+    __m256i next;                // the bytes one further on
+    __m256i before_continuation; // FFh where the next byte is a continuation byte
+    __m256i cells;               // the cell of each character's first byte
+    uint64_t high;               // the bytes from 80h up, one bit a byte
+    uint64_t next_continuations; // `before_continuation`, one bit a byte
+    uint64_t backspaces;         // the backspaces, one bit a byte
+
+    __attribute__((target("avx2,popcnt"))) explicit LongShuffledBlock(const uint8_t* p)
+        : bytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
+          next(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1))),
+          before_continuation(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), next)), cells(bytes),
+          high(static_cast<uint32_t>(_mm256_movemask_epi8(bytes))),
+          next_continuations(static_cast<uint32_t>(_mm256_movemask_epi8(before_continuation))),
+          backspaces(static_cast<uint32_t>(
+              _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(backspace)))))) {}
+
+    __attribute__((target("avx2,popcnt"))) bool look_up(const uint8_t* p, uint64_t firsts) {
+        // The second byte's low six bits; a shift of sixteen bits brings
+        // each byte's own bit to its top.
+        const __m256i place = _mm256_xor_si256(next, _mm256_set1_epi8(static_cast<char>(0x80)));
+        const RowBits row_bits = {_mm256_slli_epi16(place, 3), _mm256_slli_epi16(place, 2),
+                                  _mm256_slli_epi16(bytes, 7)};
+        const __m256i pair_bits = _mm256_and_si256(bytes, _mm256_set1_epi8(static_cast<char>(0xFE)));
+        const uint8_t first = p[std::countr_zero(firsts)];
+        const __m256i same = _mm256_cmpeq_epi8(pair_bits, _mm256_set1_epi8(static_cast<char>(first & 0xFEu)));
+        __m256i looked_up = pair_cells_at(first, place, row_bits);
+        if (const uint64_t others = firsts & ~uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(same))};
+            others != 0) {
+            looked_up =
+                other_long_pairs_cells(p, others, pair_bits, place, row_bits, _mm256_and_si256(same, looked_up));
         }
-        out = put_packed(cells, static_cast<uint32_t>(masks.starts), out);
-        starts = masks.starts;
-        last_block = p;
-        carried = masks.firsts >> (block_size - 1);
-        p += block_size;
+        const __m256i unfound = _mm256_cmpeq_epi8(looked_up, _mm256_setzero_si256());
+        if ((static_cast<uint32_t>(_mm256_movemask_epi8(unfound)) & firsts) != 0) {
+            return false;
+        }
+        cells = _mm256_blendv_epi8(bytes, looked_up, before_continuation);
+        return true;
     }
-    d.cell_count = static_cast<std::size_t>(out - d.cells.data());
-    if (last_block != nullptr) {
-        last_start = last_block + (63 - std::countl_zero(starts));
+
+    __attribute__((target("avx2,popcnt"))) uint8_t* put(uint64_t starts, uint8_t* out) const {
+        out = put_packed(_mm256_castsi256_si128(cells), static_cast<uint32_t>(starts & 0xFFFFu), out);
+        return put_packed(_mm256_extracti128_si256(cells, 1), static_cast<uint32_t>(starts >> 16), out);
     }
-    return p + carried;
+};
+
+// A block of sixty-four, for processors with a lookup in 128 bytes and a
+// packing of bytes by a mask.
+struct WideBlock {
+    static constexpr std::ptrdiff_t width = 64;
+    static constexpr uint64_t all = ~uint64_t{0};
+    __m512i bytes;               // the block's bytes
+    __m512i next;                // the bytes one further on
+    __m512i cells;               // the cell of each character's first byte
+    uint64_t high;               // the bytes from 80h up, one bit a byte
+    uint64_t next_continuations; // the bytes whose next byte is a continuation byte
+    uint64_t backspaces;         // the backspaces, one bit a byte
+
+    __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) explicit WideBlock(const uint8_t* p)
+        : bytes(_mm512_loadu_si512(p)), next(_mm512_loadu_si512(p + 1)), cells(bytes), high(_mm512_movepi8_mask(bytes)),
+          next_continuations(_mm512_cmplt_epi8_mask(next, _mm512_set1_epi8(-64))),
+          backspaces(_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(backspace)))) {}
+
+    __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) bool look_up(const uint8_t* p,
+                                                                                           uint64_t firsts) {
+        // The second byte's low six bits, and the first byte's lowest as
+        // the seventh: the place in a pair of first bytes' cells.
+        const __m512i index = _mm512_or_si512(_mm512_and_si512(next, _mm512_set1_epi8(0x3F)),
+                                              _mm512_slli_epi16(_mm512_and_si512(bytes, _mm512_set1_epi8(1)), 6));
+        const __m512i pair_bits = _mm512_and_si512(bytes, _mm512_set1_epi8(static_cast<char>(0xFE)));
+        __m512i looked_up = _mm512_setzero_si512();
+        uint64_t left = firsts;
+        do {
+            const uint8_t first = p[std::countr_zero(left)];
+            const uint64_t same = _mm512_cmpeq_epi8_mask(pair_bits, _mm512_set1_epi8(static_cast<char>(first & 0xFEu)));
+            left &= ~same;
+            const std::size_t pair = (first & 0xFEu) - first_two_byte;
+            looked_up =
+                _mm512_mask_mov_epi8(looked_up, same,
+                                     _mm512_permutex2var_epi8(_mm512_load_si512(two_byte_cells[pair].data()), index,
+                                                              _mm512_load_si512(two_byte_cells[pair + 1].data())));
+        } while (left != 0);
+        if ((_mm512_cmpeq_epi8_mask(looked_up, _mm512_setzero_si512()) & firsts) != 0) {
+            return false;
+        }
+        cells = _mm512_mask_mov_epi8(bytes, firsts, looked_up);
+        return true;
+    }
+
+    __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) uint8_t* put(uint64_t starts,
+                                                                                           uint8_t* out) const {
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(starts, cells));
+        return out + std::popcount(starts);
+    }
+};
+
+// Each width's loop in a function of its instructions.
+__attribute__((target("ssse3,popcnt"), flatten)) const uint8_t* take_shuffled_blocks(Utf8Decoder& d, const uint8_t* p,
+                                                                                     const uint8_t* end,
+                                                                                     const CellSink& take,
+                                                                                     const uint8_t*& last_start) {
+    return take_blocks_of<ShuffledBlock>(d, p, end, take, last_start);
 }
 
-// The same thirty-two bytes at a time, for processors whose shuffles take
-// two halves of sixteen at once.
-constexpr std::ptrdiff_t long_block = 32;
-
-__attribute__((target("avx2,popcnt"))) const uint8_t* take_long_shuffled_blocks(Utf8Decoder& d, const uint8_t* p,
-                                                                                const uint8_t* end,
-                                                                                const CellSink& take,
-                                                                                const uint8_t*& last_start) {
-    if (end - p <= long_block || (*p & 0xC0u) == 0x80) {
-        return p;
-    }
-    uint64_t carried = 0;
-    uint64_t starts = 0;
-    const uint8_t* last_block = nullptr;
-    uint8_t* out = d.cells.data() + d.cell_count;
-    const uint8_t* const out_limit = d.cells.data() + d.cells.size() - long_block;
-    while (end - p > long_block) {
-        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-        const __m256i before_continuations = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), next);
-        const BlockMasks masks = masks_of(static_cast<uint32_t>(_mm256_movemask_epi8(block)),
-                                          static_cast<uint32_t>(_mm256_movemask_epi8(before_continuations)),
-                                          static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-                                              block, _mm256_set1_epi8(static_cast<char>(backspace))))),
-                                          carried, 0xFFFFFFFFu);
-        if (!masks.taken) {
-            break;
-        }
-        __m256i cells = block;
-        if (masks.firsts != 0) {
-            // The second byte's low six bits; a shift of sixteen bits
-            // brings each byte's own bit to its top.
-            const __m256i place = _mm256_xor_si256(next, _mm256_set1_epi8(static_cast<char>(0x80)));
-            const RowBits row_bits = {_mm256_slli_epi16(place, 3), _mm256_slli_epi16(place, 2),
-                                      _mm256_slli_epi16(block, 7)};
-            const __m256i pair_bits = _mm256_and_si256(block, _mm256_set1_epi8(static_cast<char>(0xFE)));
-            const uint8_t first = p[std::countr_zero(masks.firsts)];
-            const __m256i same = _mm256_cmpeq_epi8(pair_bits, _mm256_set1_epi8(static_cast<char>(first & 0xFEu)));
-            __m256i looked_up = pair_cells_at(first, place, row_bits);
-            if (const uint64_t others = masks.firsts & ~uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(same))};
-                others != 0) {
-                looked_up =
-                    other_long_pairs_cells(p, others, pair_bits, place, row_bits, _mm256_and_si256(same, looked_up));
-            }
-            const __m256i unfound = _mm256_cmpeq_epi8(looked_up, _mm256_setzero_si256());
-            if ((static_cast<uint32_t>(_mm256_movemask_epi8(unfound)) & masks.firsts) != 0) {
-                break;
-            }
-            cells = _mm256_blendv_epi8(block, looked_up, before_continuations);
-        }
-        if (out > out_limit) {
-            d.cell_count = static_cast<std::size_t>(out - d.cells.data());
-            give(d, take, true);
-            out = d.cells.data() + d.cell_count;
-        }
-        out = put_packed(_mm256_castsi256_si128(cells), static_cast<uint32_t>(masks.starts & 0xFFFFu), out);
-        out = put_packed(_mm256_extracti128_si256(cells, 1), static_cast<uint32_t>(masks.starts >> 16), out);
-        starts = masks.starts;
-        last_block = p;
-        carried = masks.firsts >> (long_block - 1);
-        p += long_block;
-    }
-    d.cell_count = static_cast<std::size_t>(out - d.cells.data());
-    if (last_block != nullptr) {
-        last_start = last_block + (63 - std::countl_zero(starts));
-    }
-    return p + carried;
+__attribute__((target("avx2,popcnt"), flatten)) const uint8_t*
+take_long_shuffled_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t* end, const CellSink& take,
+                          const uint8_t*& last_start) {
+    return take_blocks_of<LongShuffledBlock>(d, p, end, take, last_start);
 }
 
-// The same sixty-four bytes at a time, for processors with a lookup in 128
-// bytes and a packing of bytes by a mask.
-constexpr std::ptrdiff_t wide_block = 64;
-
-__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) const uint8_t*
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"), flatten)) const uint8_t*
 take_wide_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t* end, const CellSink& take,
                  const uint8_t*& last_start) {
-    if (end - p <= wide_block || (*p & 0xC0u) == 0x80) {
-        return p;
-    }
-    uint64_t carried = 0;
-    uint64_t starts = 0;
-    const uint8_t* last_block = nullptr;
-    uint8_t* out = d.cells.data() + d.cell_count;
-    const uint8_t* const out_limit = d.cells.data() + d.cells.size() - wide_block;
-    while (end - p > wide_block) {
-        const __m512i block = _mm512_loadu_si512(p);
-        const __m512i next = _mm512_loadu_si512(p + 1);
-        const BlockMasks masks =
-            masks_of(_mm512_movepi8_mask(block), _mm512_cmplt_epi8_mask(next, _mm512_set1_epi8(-64)),
-                     _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(static_cast<char>(backspace))), carried, ~0ull);
-        if (!masks.taken) {
-            break;
-        }
-        __m512i cells = block;
-        if (masks.firsts != 0) {
-            // The second byte's low six bits, and the first byte's lowest
-            // as the seventh: the place in a pair of first bytes' cells.
-            const __m512i index = _mm512_or_si512(_mm512_and_si512(next, _mm512_set1_epi8(0x3F)),
-                                                  _mm512_slli_epi16(_mm512_and_si512(block, _mm512_set1_epi8(1)), 6));
-            const __m512i pair_bits = _mm512_and_si512(block, _mm512_set1_epi8(static_cast<char>(0xFE)));
-            __m512i looked_up = _mm512_setzero_si512();
-            uint64_t left = masks.firsts;
-            do {
-                const uint8_t first = p[std::countr_zero(left)];
-                const uint64_t same =
-                    _mm512_cmpeq_epi8_mask(pair_bits, _mm512_set1_epi8(static_cast<char>(first & 0xFEu)));
-                left &= ~same;
-                const std::size_t pair = (first & 0xFEu) - first_two_byte;
-                looked_up =
-                    _mm512_mask_mov_epi8(looked_up, same,
-                                         _mm512_permutex2var_epi8(_mm512_load_si512(two_byte_cells[pair].data()), index,
-                                                                  _mm512_load_si512(two_byte_cells[pair + 1].data())));
-            } while (left != 0);
-            if ((_mm512_cmpeq_epi8_mask(looked_up, _mm512_setzero_si512()) & masks.firsts) != 0) {
-                break;
-            }
-            cells = _mm512_mask_mov_epi8(block, masks.firsts, looked_up);
-        }
-        if (out > out_limit) {
-            d.cell_count = static_cast<std::size_t>(out - d.cells.data());
-            give(d, take, true);
-            out = d.cells.data() + d.cell_count;
-        }
-        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(masks.starts, cells));
-        out += std::popcount(masks.starts);
-        starts = masks.starts;
-        last_block = p;
-        carried = masks.firsts >> (wide_block - 1);
-        p += wide_block;
-    }
-    d.cell_count = static_cast<std::size_t>(out - d.cells.data());
-    if (last_block != nullptr) {
-        last_start = last_block + (63 - std::countl_zero(starts));
-    }
-    return p + carried;
+    return take_blocks_of<WideBlock>(d, p, end, take, last_start);
 }
-
 #endif
 
 // How many bytes from `p` on are ASCII but backspace.
