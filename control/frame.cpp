@@ -41,11 +41,13 @@ constexpr char legend_left[] = " Esc: exit   Home  End  PgUp  PgDn   Cursor arro
 constexpr char legend_right[] = "                      F1: Help";
 constexpr int16_t legend_width = sizeof(legend_left) - 1 + sizeof(legend_right) - 1;
 
-// The title is the upper-cased file name; a code page other than 437 is
-// named after it, "CP866", and stays clear of the "Lines " label by a
-// blank: a long name is cut for it.
+// The title is the file name with the letters a to z in capitals (every
+// other byte, a UTF-8 name's cells too, as it is); a code page other than
+// 437 is named after it, "CP866", and stays clear of the "Lines " label by
+// a blank: a long name is cut for it.
 void compose_title() {
-    std::memcpy(title_text.data(), file_name.data(), file_name.size());
+    std::transform(file_name.begin(), file_name.end(), title_text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
     if (reading.code_page == 437) {
         return;
     }

@@ -10,9 +10,10 @@
 
 constexpr int file_name_size = 64; // the name as the title shows it, with its NUL
 
-extern std::array<char, file_name_size> file_name; // the document's name as far as the title shows it
-extern std::array<char, 135> title_text;           // the title row's text: the name in capitals
-extern int16_t footer_column;                      // where the legend starts on the status row
+extern std::array<char, file_name_size>
+    file_name;                           // the name as given, in the code page's cells, as far as the title shows it
+extern std::array<char, 135> title_text; // the title row's text: the name in capitals
+extern int16_t footer_column;            // where the legend starts on the status row
 
 // Row 0 blank in the title colour, with the title from column 0: the
 // upper-cased `file_name`, and the code page when it is not 437, composed

@@ -66,11 +66,6 @@ void report_file_not_found() {
 
 void draw_frame() {
     clear_screen(screen.last_row, screen.columns);
-    for (char& c : file_name) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
     draw_title_row();
     draw_rule(1);
     blank_status_row();

@@ -174,6 +174,8 @@ TEST(StartUp, TheTitleUpperCasesOnlyTheLettersAToZ) {
     const std::string title = upper_case(path);
     ASSERT_NE(title.find("MIXED-CASE_09 \x82\xE9~Z.TXT"), std::string::npos);
     EXPECT_EQ(row_text(0, 0, static_cast<int>(title.size())), title);
+    EXPECT_EQ(std::string(file_name.data()), path) << "the name itself is kept as given";
+    EXPECT_EQ(std::string(title_text.data()), title);
 }
 
 struct RefusalCase {
