@@ -9,14 +9,18 @@
 #include "platform/pc/registers.h"
 #include "platform/pc/video_memory.h"
 
-void HeadlessPresenter::wait_for_key(bool line_input) {
+void HeadlessPresenter::wait_for_key() { wait_answering(pc_key::escape); }
+
+void HeadlessPresenter::wait_for_line_key() { wait_answering(pc_key::ctrl_z); }
+
+void HeadlessPresenter::wait_answering(uint16_t key_at_end) {
     ++waits;
     if (!display_sizes.empty()) {
         offer_screen_size(display_sizes.front());
         display_sizes.pop_front();
         return;
     }
-    pc.type_ahead.push_back(line_input ? pc_key::ctrl_z : pc_key::escape);
+    pc.type_ahead.push_back(key_at_end);
 }
 
 void HeadlessPresenter::busy() { ++busy_calls; }

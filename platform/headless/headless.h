@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ struct ScrollHint {
 
 class HeadlessPresenter : public Presenter {
   public:
-    void wait_for_key(bool line_input) override;
+    void wait_for_key() override;
+    void wait_for_line_key() override;
     void busy() override;
     int read_redirected_input(uint8_t* buffer, int capacity) override;
     void window_scrolled(int top, int left, int bottom, int right, int lines) override;
@@ -33,6 +35,10 @@ class HeadlessPresenter : public Presenter {
     // Sizes the display takes, one at each wait with no key typed, before
     // the keyboard answers.
     std::deque<ScreenSize> display_sizes;
+
+  private:
+    // A wait that the script answers with `key_at_end` once it has run out.
+    void wait_answering(uint16_t key_at_end);
 };
 
 HeadlessPresenter& headless();

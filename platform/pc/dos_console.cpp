@@ -43,7 +43,7 @@ void place_cursor(int row, int column) {
 
 uint16_t typed_key() {
     while (pc.type_ahead.empty()) {
-        presenter().wait_for_key(true);
+        presenter().wait_for_line_key();
     }
     const uint16_t key = pc.type_ahead.front();
     pc.type_ahead.pop_front();

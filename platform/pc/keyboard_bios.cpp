@@ -11,7 +11,7 @@ namespace {
 
 void read_keystroke(Regs& r) {
     while (pc.type_ahead.empty()) {
-        presenter().wait_for_key(false);
+        presenter().wait_for_key();
     }
     r.ax = pc.type_ahead.front();
     pc.type_ahead.pop_front();
@@ -33,6 +33,6 @@ bool await_key_or_screen_size() {
         if (!pc.type_ahead.empty()) {
             return false;
         }
-        presenter().wait_for_key(false);
+        presenter().wait_for_key();
     }
 }

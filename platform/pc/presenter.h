@@ -12,9 +12,12 @@ class Presenter {
     // The program waits for a keystroke: show what it has drawn, then block
     // until the type-ahead buffer holds a key, or until the display has
     // changed size (offered to the machine with `offer_screen_size`; the
-    // caller decides whether it waits on). `line_input` tells that the key
-    // is for DOS line editing rather than for the keyboard BIOS.
-    virtual void wait_for_key(bool line_input) = 0;
+    // caller decides whether it waits on).
+    virtual void wait_for_key() = 0;
+    // The same for a keystroke of a line that DOS reads with its line
+    // editing rather than for the keyboard BIOS; a presenter that does not
+    // tell the two apart waits as for any key.
+    virtual void wait_for_line_key() { wait_for_key(); }
     // The program is busy (loading): take in what the user typed and show
     // the screen now and then, never so often that it slows the work down.
     virtual void busy() = 0;

@@ -33,7 +33,7 @@ class TerminalPresenter : public Presenter {
     std::string start(ScreenSize largest, bool colours, std::optional<Palette> palette, bool mouse);
     void finish();
 
-    void wait_for_key(bool line_input) override;
+    void wait_for_key() override;
     void busy() override;
     void first_page_complete() override;
     int read_redirected_input(uint8_t* buffer, int capacity) override;

@@ -198,7 +198,7 @@ void TerminalPresenter::continued() {
 // see it before that key changes it, and a burst of keys is shown once, at
 // its end. It is sent before the wait for a key that has not come. A new
 // size of the terminal ends the wait too.
-void TerminalPresenter::wait_for_key(bool) {
+void TerminalPresenter::wait_for_key() {
     bool shown = false;
     size_changed_ = false;
     take_news();

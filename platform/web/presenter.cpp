@@ -38,7 +38,11 @@ void WebPresenter::start(int columns, int rows, bool named) {
     set_presenter(*this);
 }
 
-void WebPresenter::wait_for_key(bool line_input) {
+void WebPresenter::wait_for_key() { wait(false); }
+
+void WebPresenter::wait_for_line_key() { wait(true); }
+
+void WebPresenter::wait(bool line_input) {
     if (ending_) {
         pc.type_ahead.push_back(line_input ? pc_key::ctrl_z : pc_key::escape);
         return;

@@ -21,7 +21,8 @@ class WebPresenter : public Presenter {
     // `named`: the run was given the document's name.
     void start(int columns, int rows, bool named);
 
-    void wait_for_key(bool line_input) override;
+    void wait_for_key() override;
+    void wait_for_line_key() override;
     void busy() override;
     int read_redirected_input(uint8_t* buffer, int capacity) override;
     void window_scrolled(int top, int left, int bottom, int right, int lines) override;
@@ -42,6 +43,9 @@ class WebPresenter : public Presenter {
     bool waits_for_unnamed_line() const;
 
   private:
+    // `line_input`: the key is for a line DOS reads.
+    void wait(bool line_input);
+
     bool ending_ = false;
     bool waiting_for_line_ = false;
     bool size_offered_ = false; // during this wait

@@ -257,9 +257,9 @@ TEST(StartUp, EndsWithFileNotFoundWhenTheNameOpensNoFile) {
 class PromptTypist : public HeadlessPresenter {
   public:
     explicit PromptTypist(std::string keys) : keys_(std::move(keys)) {}
-    void wait_for_key(bool line_input) override {
-        if (!line_input || next_ == keys_.size()) {
-            HeadlessPresenter::wait_for_key(line_input);
+    void wait_for_line_key() override {
+        if (next_ == keys_.size()) {
+            HeadlessPresenter::wait_for_line_key();
             return;
         }
         if (keys_[next_] == '\r') {

@@ -69,29 +69,8 @@ struct Resized {
 
 class ScreenPrinter : public Presenter {
   public:
-    // A new size is offered when the program waits with every key before
-    // it taken, and the keys after it come at its next wait, so that the
-    // program first sees the size, as a terminal's program does.
-    void wait_for_key(bool line_input) override {
-        if (!pc.type_ahead.empty()) {
-            return;
-        }
-        if (keys_after_size) {
-            pc.type_ahead.insert(pc.type_ahead.end(), keys_after_size->begin(), keys_after_size->end());
-            keys_after_size.reset();
-            if (!pc.type_ahead.empty()) {
-                return;
-            }
-        }
-        if (!resizes.empty()) {
-            offer_screen_size(resizes.front().size);
-            keys_after_size = std::move(resizes.front().keys);
-            resizes.pop_front();
-            return;
-        }
-        print_screen(line_input ? "waiting line" : "waiting key");
-        std::exit(0);
-    }
+    void wait_for_key() override { wait_showing("waiting key"); }
+    void wait_for_line_key() override { wait_showing("waiting line"); }
     // The program is busy before each read of the document and again and
     // again while a read waits: a second call with no byte read since
     // the first is a wait.
@@ -119,6 +98,31 @@ class ScreenPrinter : public Presenter {
     std::optional<std::vector<uint16_t>> keys_after_size;
     uint64_t bytes_at_last_busy = 0;
     int busy_calls = 0;
+
+    // A new size is offered when the program waits with every key before
+    // it taken, and the keys after it come at its next wait, so that the
+    // program first sees the size, as a terminal's program does. Otherwise
+    // the screen is shown with `state`, and the run ends.
+    void wait_showing(const char* state) {
+        if (!pc.type_ahead.empty()) {
+            return;
+        }
+        if (keys_after_size) {
+            pc.type_ahead.insert(pc.type_ahead.end(), keys_after_size->begin(), keys_after_size->end());
+            keys_after_size.reset();
+            if (!pc.type_ahead.empty()) {
+                return;
+            }
+        }
+        if (!resizes.empty()) {
+            offer_screen_size(resizes.front().size);
+            keys_after_size = std::move(resizes.front().keys);
+            resizes.pop_front();
+            return;
+        }
+        print_screen(state);
+        std::exit(0);
+    }
 
     static void print_screen(const char* state) {
         std::printf("screen %d %d\n", screen_rows(), screen_columns());

@@ -10,11 +10,19 @@ WatchingPresenter::WatchingPresenter() { set_presenter(*this); }
 
 WatchingPresenter::~WatchingPresenter() { set_presenter(headless()); }
 
-void WatchingPresenter::wait_for_key(bool line_input) {
+void WatchingPresenter::wait_for_key() { watch(false); }
+
+void WatchingPresenter::wait_for_line_key() { watch(true); }
+
+void WatchingPresenter::watch(bool line_input) {
     glimpses.push_back({line_input, all_cells(), peek8(bda_segment, bda_cursor_position + 1),
                         peek8(bda_segment, bda_cursor_position), peek16(bda_segment, bda_cursor_shape)});
     if (script.empty()) {
-        HeadlessPresenter::wait_for_key(line_input);
+        if (line_input) {
+            HeadlessPresenter::wait_for_line_key();
+        } else {
+            HeadlessPresenter::wait_for_key();
+        }
         return;
     }
     const std::function<void()> step = script.front();

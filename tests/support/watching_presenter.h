@@ -29,8 +29,12 @@ class WatchingPresenter : public HeadlessPresenter {
 
     // Each wait takes a glimpse and runs the next step; with no step left
     // the keyboard answers as the headless presenter does.
-    void wait_for_key(bool line_input) override;
+    void wait_for_key() override;
+    void wait_for_line_key() override;
 
     std::deque<std::function<void()>> script;
     std::vector<Glimpse> glimpses;
+
+  private:
+    void watch(bool line_input);
 };
