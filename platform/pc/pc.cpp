@@ -3,6 +3,7 @@
 // never reach past the screen.
 #include "platform/pc/pc.h"
 #include "platform/pc/bios_data_area.h"
+#include "platform/pc/machine_watcher.h"
 #include "platform/pc/registers.h"
 #include "platform/pc/video_memory.h"
 
@@ -75,10 +76,6 @@ void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows, int rows) {
     pc.code_page = find_code_page(default_code_page);
     pc.stdin_is_console = false;
     pc.typed_line_rest.clear();
-    pc.keeps_log = false;
-    pc.bios_calls.clear();
-    pc.port_writes.clear();
-    pc.direct_video_stores = 0;
 
     poke8(bda_segment, bda_video_mode, video_mode);
     poke16(bda_segment, bda_columns, static_cast<uint16_t>(std::clamp(columns, 1, 0xFFFF)));
@@ -154,16 +151,12 @@ uint16_t video_cell(int row, int column) {
 }
 
 void store_video_word(uint16_t segment, uint16_t offset, uint16_t value) {
-    if (pc.keeps_log) {
-        ++pc.direct_video_stores;
-    }
+    report_video_stores(1);
     put_video_word(segment, offset, value);
 }
 
 void store_video_text(uint16_t segment, uint16_t offset, uint8_t attribute, const char* text, int count) {
-    if (pc.keeps_log) {
-        pc.direct_video_stores += std::max(count, 0);
-    }
+    report_video_stores(std::max(count, 0));
     if (segment != screen_segment() || offset % 2 != 0) {
         return;
     }
@@ -200,8 +193,4 @@ void copy_to_video(uint16_t segment, const uint8_t* source, int count) {
     std::memcpy(&pc.memory[linear(segment, 0)], source, n);
 }
 
-void port_out(uint16_t port, uint8_t value) {
-    if (pc.keeps_log) {
-        pc.port_writes.emplace_back(port, value);
-    }
-}
+void port_out(uint16_t port, uint8_t value) { report_port_write(port, value); }

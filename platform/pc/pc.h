@@ -1,8 +1,7 @@
 // The stand-in PC: its first megabyte of memory (BIOS data area and text
 // video memory inside it), the keyboard type-ahead buffer, the adapter's
-// answers to the identification services, and a record of what the program
-// asked of the machine, and the code page its display and keyboard have
-// loaded. One record, `pc`, exists for the whole run; the BIOS and DOS
+// answers to the identification services, and the code page its display
+// and keyboard have loaded. One record, `pc`, exists for the whole run; the BIOS and DOS
 // services in this folder work on it, and a presenter (headless, terminal
 // or web) shows it and feeds it keys. The registers, the BIOS data area's
 // offsets and text video memory have headers of their own.
@@ -14,17 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/pc/code_pages.h"
-#include "platform/pc/registers.h"
-
-// One service call as the machine saw it, for tests that check what the
-// program asked of the BIOS.
-struct BiosCall {
-    uint8_t interrupt;
-    Regs regs; // as the caller passed them
-};
 
 // Real-mode memory: 1 MiB plus the high memory area, so that any
 // segment:offset pair lands inside it. Its pages come zeroed from the system
@@ -85,25 +75,14 @@ struct Pc {
     // What the user typed on the console and standard input has not yet
     // taken: a line longer than the buffer of one read waits for the next.
     std::string typed_line_rest;
-
-    // The log of BIOS calls, port writes and direct stores, for tests to
-    // read. Off unless a test turns it on: a presenter has no reader for
-    // it, and over a session it would only grow.
-    bool keeps_log = false;
-    std::vector<BiosCall> bios_calls;
-    std::vector<std::pair<uint16_t, uint8_t>> port_writes;
-    // Words stored into video memory other than by the video BIOS (the
-    // direct text path, DOS echoing a typed line), counted whether or not
-    // they landed on the screen: on a CGA this stays 0. Part of the log.
-    int direct_video_stores = 0;
 };
 
 extern Pc pc;
 
 // Makes the machine new: memory cleared, the given text mode and geometry in
 // the BIOS data area, the screen blank in attribute 07h, the cursor at (0, 0)
-// with the usual underline shape, code page 437, nothing typed, nothing
-// recorded and the log off.
+// with the usual underline shape, code page 437 and nothing typed. A
+// watcher (platform/pc/machine_watcher.h) stays installed.
 // `bda_rows` is what the BIOS keeps at 0040:0084h: rows - 1, or 0 on
 // adapters whose BIOS does not keep it. `rows` is the screen's own count;
 // 0 takes it from `bda_rows` (25 for a byte of 0).
@@ -123,5 +102,5 @@ void offer_screen_size(ScreenSize size);
 bool take_offered_screen_size();
 
 // An OUT to an I/O port (the program writes only the CGA's mode-control
-// port): noted in the machine's log when it keeps one, and nothing more.
+// port): the watcher is told, and nothing more happens.
 void port_out(uint16_t port, uint8_t value);

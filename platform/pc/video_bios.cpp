@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/pc/bios_data_area.h"
+#include "platform/pc/machine_watcher.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
 #include "platform/pc/registers.h"
@@ -92,9 +93,7 @@ void display_combination(Regs& r) {
 } // namespace
 
 void int10(Regs& regs) {
-    if (pc.keeps_log) {
-        pc.bios_calls.push_back({0x10, regs});
-    }
+    report_bios_call(0x10, regs);
     switch (high(regs.ax)) {
     case 0x01: set_cursor_shape(regs); break;
     case 0x02: set_cursor_position(regs); break;

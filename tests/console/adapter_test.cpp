@@ -16,14 +16,16 @@
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/registers.h"
+#include "tests/support/machine_log.h"
 #include "tests/support/session.h"
 
 namespace {
 
 int blink_selections() {
-    return static_cast<int>(std::count_if(pc.bios_calls.begin(), pc.bios_calls.end(), [](const BiosCall& c) {
-        return c.interrupt == 0x10 && c.regs.ax == 0x1003 && c.regs.bx == 0x0000;
-    }));
+    return static_cast<int>(
+        std::count_if(machine_log().bios_calls.begin(), machine_log().bios_calls.end(), [](const BiosCall& c) {
+            return c.interrupt == 0x10 && c.regs.ax == 0x1003 && c.regs.bx == 0x0000;
+        }));
 }
 
 struct DisplayCase {
@@ -79,7 +81,7 @@ TEST(AdapterClass, StartUpSettlesEveryClassOfTheTable) {
         EXPECT_EQ(screen.screen_bytes, 25 * 80 * 2);
         // Start-up writes text, draws no box and copies no screen: the port
         // stays untouched on every adapter.
-        EXPECT_TRUE(pc.port_writes.empty());
+        EXPECT_TRUE(machine_log().port_writes.empty());
         // The page shows on the screen of the mode, whichever path wrote it.
         EXPECT_EQ(row_text(2, 0, 6), "line 1");
     }
@@ -107,23 +109,23 @@ TEST(BiosTextPath, EachCharacterIsACursorPlacementAndOneCellWrite) {
     fresh_session(80, 25, 3);
     headless_display(Display::cga);
     set_cursor(5, 10);
-    pc.bios_calls.clear();
+    machine_log().bios_calls.clear();
 
     write_text(true, 0x1E, "Hi!");
 
-    ASSERT_EQ(pc.bios_calls.size(), 1u + 3u * 2u + 1u);
-    EXPECT_EQ(high(pc.bios_calls[0].regs.ax), 0x03); // where the text starts
+    ASSERT_EQ(machine_log().bios_calls.size(), 1u + 3u * 2u + 1u);
+    EXPECT_EQ(high(machine_log().bios_calls[0].regs.ax), 0x03); // where the text starts
     for (std::size_t k = 0; k < 3; ++k) {
-        const Regs& place = pc.bios_calls[1 + 2 * k].regs;
-        const Regs& put = pc.bios_calls[2 + 2 * k].regs;
+        const Regs& place = machine_log().bios_calls[1 + 2 * k].regs;
+        const Regs& put = machine_log().bios_calls[2 + 2 * k].regs;
         EXPECT_EQ(place.ax, 0x0200);
         EXPECT_EQ(place.dx, 0x0500 + 10 + k);
         EXPECT_EQ(put.ax, word(0x09, static_cast<uint8_t>("Hi!"[k])));
         EXPECT_EQ(put.bx, 0x001E);
         EXPECT_EQ(put.cx, 1);
     }
-    EXPECT_EQ(pc.bios_calls.back().regs.dx, 0x050D); // the cursor ends behind the text
-    EXPECT_EQ(pc.direct_video_stores, 0);
+    EXPECT_EQ(machine_log().bios_calls.back().regs.dx, 0x050D); // the cursor ends behind the text
+    EXPECT_EQ(machine_log().direct_video_stores, 0);
     EXPECT_EQ(row_text(5, 10, 3), "Hi!");
     EXPECT_EQ(attr_at(5, 12), 0x1E);
 }
@@ -149,12 +151,12 @@ SessionResult run_session(Display display) {
         {scan_code::page_down, scan_code::down, scan_code::right, scan_code::end, scan_code::page_up, scan_code::f1});
     command_loop();
 
-    SessionResult run{all_cells(), pc.direct_video_stores, 0, true};
-    for (std::size_t k = 0; k < pc.bios_calls.size(); ++k) {
-        const Regs& r = pc.bios_calls[k].regs;
+    SessionResult run{all_cells(), machine_log().direct_video_stores, 0, true};
+    for (std::size_t k = 0; k < machine_log().bios_calls.size(); ++k) {
+        const Regs& r = machine_log().bios_calls[k].regs;
         if (high(r.ax) == 0x09 && r.cx == 1) {
             ++run.single_cell_writes;
-            run.every_single_write_placed &= k > 0 && high(pc.bios_calls[k - 1].regs.ax) == 0x02;
+            run.every_single_write_placed &= k > 0 && high(machine_log().bios_calls[k - 1].regs.ax) == 0x02;
         }
     }
     return run;

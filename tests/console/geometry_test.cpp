@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "platform/pc/bios_data_area.h"
 #include "platform/pc/pc.h"
+#include "tests/support/machine_log.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -39,9 +40,8 @@ TEST(ScreenGeometry, ComesFromTheBiosDataAreaWithoutAServiceCall) {
         SCOPED_TRACE(c.name);
         fresh_session();
         pc_reset(c.video_mode, c.columns, c.row_byte);
-        pc.keeps_log = true;
         set_cursor(3, 7);
-        pc.bios_calls.clear();
+        machine_log().bios_calls.clear();
 
         int16_t video_mode = -1;
         int16_t last_row = -1;
@@ -51,7 +51,7 @@ TEST(ScreenGeometry, ComesFromTheBiosDataAreaWithoutAServiceCall) {
         EXPECT_EQ(video_mode, c.video_mode);
         EXPECT_EQ(last_row, c.last_row);
         EXPECT_EQ(columns, c.columns);
-        EXPECT_TRUE(pc.bios_calls.empty());
+        EXPECT_TRUE(machine_log().bios_calls.empty());
         int16_t row = 0;
         int16_t column = 0;
         get_cursor(row, column);

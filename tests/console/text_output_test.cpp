@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/registers.h"
+#include "tests/support/machine_log.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -28,9 +29,9 @@ Cursor cursor_now() {
 }
 
 int character_services(uint8_t function) {
-    return static_cast<int>(std::count_if(pc.bios_calls.begin(), pc.bios_calls.end(), [&](const BiosCall& call) {
-        return call.interrupt == 0x10 && high(call.regs.ax) == function;
-    }));
+    return static_cast<int>(
+        std::count_if(machine_log().bios_calls.begin(), machine_log().bios_calls.end(),
+                      [&](const BiosCall& call) { return call.interrupt == 0x10 && high(call.regs.ax) == function; }));
 }
 
 struct OffsetCase {
@@ -121,7 +122,7 @@ TEST(WriteText, BothPathsGiveTheSameCellsAndCursor) {
 TEST(WriteText, BiosPathMakesOneCharacterCallPerCharacter) {
     fresh_session();
     set_cursor(4, 4);
-    pc.bios_calls.clear();
+    machine_log().bios_calls.clear();
 
     write_text(true, 0x02, "abcd");
 

@@ -18,6 +18,7 @@
 #include "platform/pc/video_memory.h"
 #include "popups/popups.h"
 #include "search/search_state.h"
+#include "tests/support/machine_log.h"
 #include "tests/support/session.h"
 #include "viewport/view_state.h"
 
@@ -77,7 +78,7 @@ Snapshot snapshot() {
             peek8(bda_segment, bda_cursor_position + 1),
             peek8(bda_segment, bda_cursor_position),
             peek16(bda_segment, bda_cursor_shape),
-            pc.bios_calls.size()};
+            machine_log().bios_calls.size()};
 }
 
 std::string range_field(int first, int last) {
@@ -213,7 +214,7 @@ TEST(CommandLoop, F1ShowsTheHelpPanelOnceAndF10TakesItAway) {
 
     press({f1});
     EXPECT_EQ(all_cells(), with_help.cells);
-    EXPECT_EQ(pc.bios_calls.size(), with_help.video_calls) << "a second F1 draws nothing";
+    EXPECT_EQ(machine_log().bios_calls.size(), with_help.video_calls) << "a second F1 draws nothing";
 
     press({f10});
     EXPECT_FALSE(help_shown);
@@ -223,7 +224,7 @@ TEST(CommandLoop, F1ShowsTheHelpPanelOnceAndF10TakesItAway) {
     const Snapshot closed = snapshot();
     press({f10});
     EXPECT_EQ(all_cells(), page.cells);
-    EXPECT_EQ(pc.bios_calls.size(), closed.video_calls) << "F10 without the panel does nothing";
+    EXPECT_EQ(machine_log().bios_calls.size(), closed.video_calls) << "F10 without the panel does nothing";
 }
 
 TEST(CommandLoop, AKeyWithAnActionFirstTakesTheHelpPanelAway) {

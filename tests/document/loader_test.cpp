@@ -27,6 +27,7 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/registers.h"
 #include "platform/pc/video_memory.h"
+#include "tests/support/machine_log.h"
 #include "tests/support/session.h"
 #include "tests/support/watching_presenter.h"
 
@@ -66,7 +67,7 @@ void watch_each_line(const std::function<void(int)>& look) {
 // Blanking the text area at once: draw_page's clear of rows 2 to last_row - 2.
 int text_area_clears() {
     int clears = 0;
-    for (const BiosCall& call : pc.bios_calls) {
+    for (const BiosCall& call : machine_log().bios_calls) {
         const Regs& r = call.regs;
         clears += call.interrupt == 0x10 && high(r.ax) == 0x06 && low(r.ax) == 0 && high(r.cx) == 2 &&
                           high(r.dx) == screen_rows() - 3

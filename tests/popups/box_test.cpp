@@ -13,6 +13,7 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/registers.h"
 #include "popups/popups.h"
+#include "tests/support/machine_log.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -100,13 +101,13 @@ TEST(Box, DrawingLeavesTheCursorShapeAndTheSaveAreaAlone) {
     start(80, 25);
     std::fill(screen_copy.begin(), screen_copy.end(), uint8_t{0xA5});
     const uint16_t shape = peek16(bda_segment, bda_cursor_shape);
-    pc.port_writes.clear();
+    machine_log().port_writes.clear();
 
     draw_box(6, 3, 20, 70, fill, frame);
 
     EXPECT_EQ(peek16(bda_segment, bda_cursor_shape), shape);
     EXPECT_TRUE(std::all_of(screen_copy.begin(), screen_copy.end(), [](uint8_t b) { return b == 0xA5; }));
-    EXPECT_TRUE(pc.port_writes.empty());
+    EXPECT_TRUE(machine_log().port_writes.empty());
 }
 
 struct SmallScreen {

@@ -15,6 +15,7 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/registers.h"
 #include "popups/popups.h"
+#include "tests/support/machine_log.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -22,9 +23,10 @@ namespace {
 using PortWrites = std::vector<std::pair<uint16_t, uint8_t>>;
 
 int blink_selections() {
-    return static_cast<int>(std::count_if(pc.bios_calls.begin(), pc.bios_calls.end(), [](const BiosCall& c) {
-        return c.interrupt == 0x10 && c.regs.ax == 0x1003 && c.regs.bx == 0x0000;
-    }));
+    return static_cast<int>(
+        std::count_if(machine_log().bios_calls.begin(), machine_log().bios_calls.end(), [](const BiosCall& c) {
+            return c.interrupt == 0x10 && c.regs.ax == 0x1003 && c.regs.bx == 0x0000;
+        }));
 }
 
 void start(Display display, uint8_t video_mode, int columns = 80, int rows = 25) {
@@ -71,13 +73,13 @@ TEST(ScreenCopy, PortAndBlinkAroundEverySaveAndRestore) {
         SCOPED_TRACE(c.name);
         start(c.display, c.video_mode);
         for (void (*copy)() : {save_screen, restore_screen, save_screen, restore_screen}) {
-            pc.port_writes.clear();
-            pc.bios_calls.clear();
+            machine_log().port_writes.clear();
+            machine_log().bios_calls.clear();
             copy();
-            EXPECT_EQ(pc.port_writes, c.ports);
+            EXPECT_EQ(machine_log().port_writes, c.ports);
             EXPECT_EQ(blink_selections(), c.blink_again ? 1 : 0);
             // One block copy: no other BIOS call than the blink selection.
-            EXPECT_EQ(pc.bios_calls.size(), c.blink_again ? 1u : 0u);
+            EXPECT_EQ(machine_log().bios_calls.size(), c.blink_again ? 1u : 0u);
         }
     }
 }

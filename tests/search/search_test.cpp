@@ -17,6 +17,7 @@
 #include "search/search.h"
 #include "search/search_state.h"
 #include "tests/support/expected_screen.h"
+#include "tests/support/machine_log.h"
 #include "tests/support/session.h"
 #include "tests/support/watching_presenter.h"
 #include "viewport/view_state.h"
@@ -263,12 +264,12 @@ TEST(Search, NextAndOffDoNothingWhileTheSearchIsOff) {
     ASSERT_FALSE(search.search_active);
     const std::vector<uint16_t> page = all_cells();
     const ViewState view_before = view;
-    const std::size_t calls = pc.bios_calls.size();
+    const std::size_t calls = machine_log().bios_calls.size();
 
     find_next();
     search_off();
 
-    EXPECT_EQ(pc.bios_calls.size(), calls) << "nothing drawn, nothing asked of the BIOS";
+    EXPECT_EQ(machine_log().bios_calls.size(), calls) << "nothing drawn, nothing asked of the BIOS";
     expect_screen(page, all_cells());
     EXPECT_EQ(view.top_line, view_before.top_line);
     EXPECT_EQ(view.target_line, view_before.target_line);

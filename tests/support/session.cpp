@@ -14,9 +14,11 @@
 #include "document/loader.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/dos_files.h"
+#include "platform/pc/machine_watcher.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/registers.h"
 #include "platform/pc/video_memory.h"
+#include "tests/support/machine_log.h"
 
 namespace {
 
@@ -40,7 +42,8 @@ void fresh_session(int columns, int rows, uint8_t video_mode) {
     reset_program_state();
     headless_start(columns, rows, video_mode);
     // The machine's log of calls, which the tests read.
-    pc.keeps_log = true;
+    machine_log().clear();
+    watch_machine(&machine_log());
     // No settings file from the machine's root leaks into a test.
     session_surroundings() = Surroundings{.settings_root = (scratch_folder() / "no-root-settings").string()};
 }

@@ -18,6 +18,7 @@
 #include "platform/pc/video_memory.h"
 #include "search/search_state.h"
 #include "tests/support/expected_screen.h"
+#include "tests/support/machine_log.h"
 #include "tests/support/session.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
@@ -50,7 +51,7 @@ void run(const Step& step) {
 
 int video_bios_calls() {
     int n = 0;
-    for (const BiosCall& call : pc.bios_calls) {
+    for (const BiosCall& call : machine_log().bios_calls) {
         n += call.interrupt == 0x10 ? 1 : 0;
     }
     return n;
@@ -181,7 +182,7 @@ TEST_P(Navigation, LeavesViewRangeAndPage) {
 
     const ViewState before = view;
     const std::vector<uint16_t> cells_before = all_cells();
-    pc.bios_calls.clear();
+    machine_log().bios_calls.clear();
     run(c.steps.back());
 
     EXPECT_EQ(view.top_line, c.want.top);
@@ -316,13 +317,13 @@ TEST(NavigationScreen, OneLineMoveScrollsOnceAndWritesOneLine) {
         for (int row = first_text_row; row <= last_text_row; ++row) {
             set_attr(row, 0, marker);
         }
-        pc.bios_calls.clear();
+        machine_log().bios_calls.clear();
         headless().scrolls.clear();
 
         run(key(c.key));
 
         std::vector<BiosCall> scrolls;
-        for (const BiosCall& call : pc.bios_calls) {
+        for (const BiosCall& call : machine_log().bios_calls) {
             if (call.interrupt == 0x10 && (high(call.regs.ax) == 0x06 || high(call.regs.ax) == 0x07)) {
                 scrolls.push_back(call);
             }
@@ -410,12 +411,12 @@ TEST(NavigationScreen, OneLineKeysHighlightAgainWithoutMoving) {
             set_attr(2, column, static_cast<uint8_t>(colours.text_attr));
         }
         const int64_t top = view.top_line;
-        pc.bios_calls.clear();
+        machine_log().bios_calls.clear();
 
         run(key(c.key));
 
         EXPECT_EQ(view.top_line, top);
-        for (const BiosCall& call : pc.bios_calls) {
+        for (const BiosCall& call : machine_log().bios_calls) {
             EXPECT_NE(high(call.regs.ax), 0x06);
             EXPECT_NE(high(call.regs.ax), 0x07);
         }

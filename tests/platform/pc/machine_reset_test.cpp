@@ -1,16 +1,21 @@
 // A reset of the stand-in machine: its memory is new whatever the run before
-// it left anywhere in it.
+// it left anywhere in it, and whoever watches it from outside goes on
+// watching.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/pc/bios_data_area.h"
+#include "platform/pc/machine_watcher.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/registers.h"
 #include "platform/pc/video_bios.h"
 #include "platform/pc/video_memory.h"
+#include "tests/support/machine_log.h"
 
 namespace {
 
@@ -35,27 +40,37 @@ TEST(MachineReset, LeavesOnlyTheFreshMachinesOwnBytes) {
     }
 }
 
-// The log is kept only once a test turns it on; the machine does what each
-// call asks either way, and a reset turns the log off again.
-TEST(MachineReset, TheLogOfCallsIsKeptOnlyWhenTurnedOn) {
+// A watcher is told of each call while it is installed, and a reset of the
+// machine leaves it installed; the machine does what each call asks either
+// way, watched or not.
+TEST(MachineReset, AWatcherIsToldOfEachCallWhileInstalled) {
+    MachineLog log;
+    watch_machine(nullptr);
     pc_reset(3, 80, 24);
     Regs place{.ax = 0x0200, .bx = 0, .cx = 0, .dx = 0x0305};
     int10(place);
     port_out(0x3D8, 0x29);
-    EXPECT_TRUE(pc.bios_calls.empty());
-    EXPECT_TRUE(pc.port_writes.empty());
     EXPECT_EQ(peek16(bda_segment, bda_cursor_position), 0x0305);
 
-    pc.keeps_log = true;
+    watch_machine(&log);
+    place.dx = 0x0406;
     int10(place);
     port_out(0x3D8, 0x29);
-    EXPECT_EQ(pc.bios_calls.size(), 1u);
-    EXPECT_EQ(pc.port_writes.size(), 1u);
+    store_video_word(0xB800, 0, 0x0741);
+    ASSERT_EQ(log.bios_calls.size(), 1u);
+    EXPECT_EQ(log.bios_calls[0].interrupt, 0x10);
+    EXPECT_EQ(log.bios_calls[0].regs.dx, 0x0406);
+    EXPECT_EQ(log.port_writes, (std::vector<std::pair<uint16_t, uint8_t>>{{0x3D8, 0x29}}));
+    EXPECT_EQ(log.direct_video_stores, 1);
+    EXPECT_EQ(peek16(bda_segment, bda_cursor_position), 0x0406);
 
     pc_reset(3, 80, 24);
-    EXPECT_FALSE(pc.keeps_log);
-    EXPECT_TRUE(pc.bios_calls.empty());
-    EXPECT_TRUE(pc.port_writes.empty());
+    int10(place);
+    EXPECT_EQ(log.bios_calls.size(), 2u) << "a reset of the machine keeps its watcher";
+
+    watch_machine(nullptr);
+    int10(place);
+    EXPECT_EQ(log.bios_calls.size(), 2u);
 }
 
 } // namespace
