@@ -1,15 +1,19 @@
 // The terminal presenter's key assembly under libFuzzer: every input is
 // bytes the terminal could send, where FFh and the two bytes after it stand
-// for a pause in which nothing more came, the byte FFh itself, or a whole
+// for a pause in which nothing more came, the byte FFh itself, a whole
 // sequence of the key table (a key string of xterm-256color's description
-// or one of the sequences taught). The bytes are handed over in reads cut
-// where the input's own bytes say, which must make no difference. Each
+// or one of the sequences taught), or a whole sequence of the form
+// terminals send that the table has not. The bytes are handed over in reads
+// cut where the input's own bytes say, which must make no difference. Each
 // input is put together twice, as UTF-8 and byte by byte in the C locale,
 // with typed characters in one of the code pages (chosen by its length),
 // and each time the keystrokes must be exactly those that a plain second
 // transcription of the rules, written here, gives; every keystroke has a
-// scan code or a character; nothing is left held after a pause. Any
-// difference aborts, and libFuzzer keeps the input.
+// scan code or a character; nothing is left held after a pause. And no byte
+// of a sequence the table has not reaches a prompt: with each such sequence
+// put in as F1's instead, every keystroke but F1 is the same, with the
+// mouse mode off and on. Any difference aborts, and libFuzzer keeps the
+// input.
 //
 // tools/fuzz runs it for a bounded number of inputs. A longer run by hand:
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPEL_FUZZ=ON
@@ -17,6 +21,7 @@
 //   mkdir -p key-corpus
 //   build-fuzz/fuzz/pel_key_assembly_fuzz -timeout=10 -jobs=4 key-corpus
 // A kept input is replayed with build-fuzz/fuzz/pel_key_assembly_fuzz FILE.
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstddef>
@@ -42,9 +47,11 @@ namespace {
 constexpr int no_more_input = -1; // a pause among the items
 constexpr int key_item = 0x10000; // plus the keystroke of a sequence matched
 
-KeyTable table;                         // xterm-256color's, as the presenter makes it
-std::vector<std::string> special_bytes; // what FFh and two bytes stand for; empty: a pause
-std::array<bool, 256> first_bytes{};    // the bytes a sequence of the table begins with
+KeyTable table;                          // xterm-256color's, as the presenter makes it
+std::vector<std::string> special_bytes;  // what FFh and two bytes stand for; empty: a pause
+std::vector<bool> special_unknown;       // of each: a sequence the table has not
+std::array<bool, 256> first_bytes{};     // the bytes a sequence of the table begins with
+constexpr char f1_sequence[] = "\x1bOP"; // what stands in for a sequence the table has not
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -57,21 +64,23 @@ void check(bool condition, const char* what) {
 struct Read {
     std::string bytes;
     bool pause = false;
+    bool operator==(const Read&) const = default;
 };
 
-// A byte below 8 ends the read it is in, as the input's own choice.
-std::vector<Read> reads_of(const uint8_t* data, std::size_t size) {
+// A byte below 8 ends the read it is in, as the input's own choice. With
+// `f1_for_unknown`, each sequence the table has not is put in as F1's.
+std::vector<Read> reads_of(const uint8_t* data, std::size_t size, bool f1_for_unknown = false) {
     std::vector<Read> reads(1);
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == 0xFF && i + 2 < size) {
-            const std::size_t pick = (std::size_t{data[i + 1]} << 8) | data[i + 2];
-            const std::string& special = special_bytes[pick % special_bytes.size()];
+            const std::size_t pick = ((std::size_t{data[i + 1]} << 8) | data[i + 2]) % special_bytes.size();
+            const std::string& special = special_bytes[pick];
             i += 2;
             if (special.empty()) {
                 reads.back().pause = true;
                 reads.emplace_back();
             } else {
-                reads.back().bytes += special;
+                reads.back().bytes += f1_for_unknown && special_unknown[pick] ? f1_sequence : special;
             }
         } else {
             reads.back().bytes += static_cast<char>(data[i]);
@@ -83,8 +92,26 @@ std::vector<Read> reads_of(const uint8_t* data, std::size_t size) {
     return reads;
 }
 
+// ESC [ or ESC O, bytes 20h to 3Fh, and a final byte 40h to 7Eh, from `at`
+// on: how long it is, cut off by the chunk's end or another byte after at
+// least one of the middle bytes; 0 when there is none.
+std::size_t unknown_sequence_at(const std::string& chunk, std::size_t at) {
+    if (chunk.compare(at, 2, "\x1b[") != 0 && chunk.compare(at, 2, "\x1bO") != 0) {
+        return 0;
+    }
+    std::size_t end = at + 2;
+    while (end < chunk.size() && static_cast<uint8_t>(chunk[end]) >= 0x20 && static_cast<uint8_t>(chunk[end]) <= 0x3F) {
+        ++end;
+    }
+    if (end < chunk.size() && static_cast<uint8_t>(chunk[end]) >= 0x40 && static_cast<uint8_t>(chunk[end]) <= 0x7E) {
+        return end + 1 - at;
+    }
+    return end > at + 2 ? end - at : 0;
+}
+
 // The matching rule over the bytes between two pauses, all known at once:
 // at each place the longest sequence of the table the bytes go on with,
+// else a sequence of the form the table has not (a key that does nothing),
 // else the byte alone.
 std::vector<int> items_of(const std::vector<Read>& reads) {
     std::vector<int> items;
@@ -103,6 +130,9 @@ std::vector<int> items_of(const std::vector<Read>& reads) {
             if (longest > 0) {
                 items.push_back(key_item + key);
                 at += longest;
+            } else if (const std::size_t unknown = unknown_sequence_at(chunk, at); unknown > 0) {
+                items.push_back(key_item);
+                at += unknown;
             } else {
                 items.push_back(static_cast<uint8_t>(chunk[at++]));
             }
@@ -199,42 +229,83 @@ std::vector<uint16_t> transcribe(const std::vector<int>& items, const CodePage& 
     return keys;
 }
 
-void assemble_and_check(const std::vector<Read>& reads, const CodePage& code_page, bool utf8) {
+// The keystrokes of the reads, put together as the presenter does, with
+// the mouse mode off or on; nothing may stay held, and every keystroke must
+// be one.
+std::vector<uint16_t> assembled(const std::vector<Read>& reads, const CodePage& code_page, bool utf8, bool mouse) {
     KeyAssembly assembly;
     assembly.utf8 = utf8;
-    std::vector<uint16_t> keys;
-    for (const Read& read : reads) {
-        assemble_keys(assembly, table, code_page, read.bytes, read.pause, keys);
-    }
-    assemble_keys(assembly, table, code_page, {}, true, keys);
-    check(!assembly.holding(), "something is still held after a pause");
-    for (const uint16_t key : keys) {
-        check(key != 0, "a keystroke with neither a scan code nor a character");
-    }
-    check(keys == transcribe(items_of(reads), code_page, utf8), "the keystrokes differ from the transcript");
-    // With the mouse mode on, reports are taken out of the same bytes;
-    // whatever they are, nothing stays held and every keystroke is one.
-    KeyAssembly with_mouse;
-    with_mouse.utf8 = utf8;
-    with_mouse.mouse_reports = true;
+    assembly.mouse_reports = mouse;
     const MouseKeys mouse_keys = [](const MouseReport& report, std::vector<uint16_t>& added) {
         check(report.column >= 0 && report.row >= 0 && report.button >= 0, "a report of a negative number");
         added.push_back(pc_key::up);
     };
-    keys.clear();
+    std::vector<uint16_t> keys;
     for (const Read& read : reads) {
-        assemble_keys(with_mouse, table, code_page, read.bytes, read.pause, keys, mouse_keys);
+        assemble_keys(assembly, table, code_page, read.bytes, read.pause, keys, mouse_keys);
     }
-    assemble_keys(with_mouse, table, code_page, {}, true, keys, mouse_keys);
-    check(!with_mouse.holding(), "something is still held after a pause, with the mouse mode on");
+    assemble_keys(assembly, table, code_page, {}, true, keys, mouse_keys);
+    check(!assembly.holding(), "something is still held after a pause");
     for (const uint16_t key : keys) {
-        check(key != 0, "a keystroke with neither a scan code nor a character, with the mouse mode on");
+        check(key != 0, "a keystroke with neither a scan code nor a character");
     }
+    return keys;
+}
+
+std::vector<uint16_t> without_f1(std::vector<uint16_t> keys) {
+    std::erase(keys, pc_key::f1);
+    return keys;
+}
+
+// With the mouse mode on, reports are taken out of the same bytes, which
+// the transcript does not know; the sequences the table has not are held
+// against F1 in both modes.
+void assemble_and_check(const std::vector<Read>& reads, const std::vector<Read>& with_f1, const CodePage& code_page,
+                        bool utf8) {
+    const std::vector<uint16_t> keys = assembled(reads, code_page, utf8, false);
+    check(keys == transcribe(items_of(reads), code_page, utf8), "the keystrokes differ from the transcript");
+    const std::vector<uint16_t> with_mouse = assembled(reads, code_page, utf8, true);
+    if (with_f1 == reads) {
+        return;
+    }
+    check(without_f1(keys) == without_f1(assembled(with_f1, code_page, utf8, false)),
+          "a sequence the table has not typed something");
+    check(without_f1(with_mouse) == without_f1(assembled(with_f1, code_page, utf8, true)),
+          "a sequence the table has not typed something, with the mouse mode on");
+}
+
+// Sequences of the form terminals send that the table has not: some that
+// terminals send (Alt and Delete, a modified key of another form, the
+// start of a paste, the focus coming back, a key telling every modifier,
+// a mouse report of a number too long), and every final byte after CSI
+// alone, with parameters, and after SS3. None may begin another sequence
+// of the table, nor one begin it.
+std::vector<std::string> unknown_sequences() {
+    std::vector<std::string> candidates = {"\x1b[3;3~",   "\x1b[1;2X",   "\x1b[200~",
+                                           "\x1b[I",      "\x1b[57399u", "\x1b[<4294967296;1;1M",
+                                           "\x1b[?1;2$y", "\x1bO2P"};
+    for (char final = 0x40; final <= 0x7E; ++final) {
+        for (const char* start : {"\x1b[", "\x1b[1;5", "\x1b[?62;22", "\x1bO"}) {
+            candidates.push_back(std::string(start) + final);
+        }
+    }
+    std::vector<std::string> unknown;
+    for (const std::string& candidate : candidates) {
+        const bool clash = std::any_of(table.begin(), table.end(), [&](const auto& entry) {
+            return entry.first.starts_with(candidate) || candidate.starts_with(entry.first);
+        });
+        if (!clash) {
+            unknown.push_back(candidate);
+        }
+    }
+    return unknown;
 }
 
 } // namespace
 
-// The specials: a pause, FFh itself, and every sequence of the table.
+// The specials: a pause, FFh itself, every sequence of the table, and the
+// sequences it has not. F1's stand-in must be a whole sequence of the table
+// that begins no other.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::setlocale(LC_ALL, "C");
     TerminalDescription description;
@@ -244,14 +315,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const auto& entry : table) {
         special_bytes.push_back(entry.first);
         first_bytes[static_cast<uint8_t>(entry.first[0])] = true;
+        check(entry.first == f1_sequence || !entry.first.starts_with(f1_sequence), "F1's sequence begins another");
+    }
+    check(table.contains(f1_sequence) && table.at(f1_sequence) == pc_key::f1, "the table has not F1's sequence");
+    special_unknown.assign(special_bytes.size(), false);
+    for (const std::string& unknown : unknown_sequences()) {
+        special_bytes.push_back(unknown);
+        special_unknown.push_back(true);
     }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<Read> reads = reads_of(data, size);
+    const std::vector<Read> with_f1 = reads_of(data, size, true);
     const CodePage& code_page = code_pages()[size % code_pages().size()];
-    assemble_and_check(reads, code_page, true);
-    assemble_and_check(reads, code_page, false);
+    assemble_and_check(reads, with_f1, code_page, true);
+    assemble_and_check(reads, with_f1, code_page, false);
     return 0;
 }

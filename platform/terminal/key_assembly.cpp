@@ -13,6 +13,11 @@
 // terminals' Alt) is dropped, so that keys held with Alt do nothing. A
 // mouse report after it is no Alt (a terminal tells modifiers in the
 // report): the Esc was typed before the pointer moved.
+//
+// A sequence in the form terminals send keys and reports in, that the
+// table has not, is one key that does nothing: none of its bytes is typed,
+// at a prompt as anywhere. Its bytes are not held: once the table can no
+// longer match, the rest of it is passed over as it comes.
 #include "platform/terminal/key_assembly.h"
 
 #include <array>
@@ -133,6 +138,46 @@ void take_mouse_report(KeyAssembly& assembly, const MouseReport& report, const M
     }
 }
 
+// The bytes a sequence of the form goes on with (parameters and
+// intermediates), and the one it ends with.
+bool continues_sequence(uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
+bool ends_sequence(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+// ESC [ or ESC O, then bytes that go on with a sequence, then the final
+// byte: a key or a report the table has not. Cut off by a pause or by a
+// byte of no sequence, what came of it is the key; ESC [ or ESC O alone is
+// no sequence but Esc and what came with it.
+InputMatch match_unknown_sequence(std::string_view bytes, bool paused) {
+    const bool introduced = bytes.size() >= 2 && bytes[0] == '\x1b' && (bytes[1] == '[' || bytes[1] == 'O');
+    if (!paused && bytes.size() < 3 && bytes.substr(0, 1) == "\x1b" && (bytes.size() == 1 || introduced)) {
+        return {InputMatch::Kind::incomplete, 0, 0};
+    }
+    if (!introduced) {
+        return {};
+    }
+    std::size_t at = 2;
+    while (at < bytes.size() && continues_sequence(static_cast<uint8_t>(bytes[at]))) {
+        ++at;
+    }
+    if (at < bytes.size() && ends_sequence(static_cast<uint8_t>(bytes[at]))) {
+        return {InputMatch::Kind::key, at + 1, 0};
+    }
+    if (at == 2) {
+        return {};
+    }
+    return {InputMatch::Kind::key, at, 0, at == bytes.size() && !paused};
+}
+
+// Passing over the rest of a sequence the table has not: true while the
+// byte is part of it.
+bool pass_over(KeyAssembly& assembly, uint8_t byte) {
+    if (!assembly.in_unknown_sequence) {
+        return false;
+    }
+    assembly.in_unknown_sequence = continues_sequence(byte);
+    return assembly.in_unknown_sequence || ends_sequence(byte);
+}
+
 } // namespace
 
 // ESC [ < then three numbers of at most five digits, separated by ';', and
@@ -180,7 +225,7 @@ InputMatch match_input(std::string_view bytes, const KeyTable& table, bool pause
             return {InputMatch::Kind::incomplete, 0, 0};
         }
     }
-    return match;
+    return match.kind == InputMatch::Kind::key ? match : match_unknown_sequence(bytes, paused);
 }
 
 void assemble_keys(KeyAssembly& assembly, const KeyTable& table, const CodePage& code_page, std::string_view bytes,
@@ -188,6 +233,10 @@ void assemble_keys(KeyAssembly& assembly, const KeyTable& table, const CodePage&
     assembly.held.append(bytes);
     size_t at = 0;
     while (at < assembly.held.size()) {
+        if (pass_over(assembly, static_cast<uint8_t>(assembly.held[at]))) {
+            ++at;
+            continue;
+        }
         if (assembly.mouse_reports) {
             const MouseMatch mouse = match_mouse_report(std::string_view(assembly.held).substr(at), paused);
             if (mouse.kind == MouseMatch::Kind::incomplete) {
@@ -208,6 +257,7 @@ void assemble_keys(KeyAssembly& assembly, const KeyTable& table, const CodePage&
                 break_character(assembly);
             }
             take_named_key(assembly, match.keystroke, keys);
+            assembly.in_unknown_sequence = match.goes_on;
         } else {
             take_byte(assembly, code_page, static_cast<uint8_t>(assembly.held[at]), keys);
         }
@@ -215,6 +265,7 @@ void assemble_keys(KeyAssembly& assembly, const KeyTable& table, const CodePage&
     }
     assembly.held.erase(0, at);
     if (paused) {
+        assembly.in_unknown_sequence = false;
         take_pause(assembly, keys);
     }
 }

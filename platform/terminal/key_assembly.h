@@ -28,12 +28,16 @@ using KeyTable = std::map<std::string, uint16_t, std::less<>>;
 
 // What the start of the bytes held is: a sequence of the table, the start
 // of one that is not complete yet, or no sequence at all (its first byte
-// goes on as a byte).
+// goes on as a byte). A sequence in the form terminals send (ESC [ or
+// ESC O, bytes 20h to 3Fh, and a final byte 40h to 7Eh) that the table has
+// not is a key that does nothing, whole or cut off by a pause or by a byte
+// of no sequence.
 struct InputMatch {
     enum class Kind { key, incomplete, byte };
     Kind kind = Kind::byte;
     size_t length = 1;      // bytes taken
     uint16_t keystroke = 0; // of a key
+    bool goes_on = false;   // a sequence the table has not, whose final byte is still to come
 };
 // At a pause every sequence is as complete as it will get: the longest one
 // in the table that the bytes begin with is taken.
@@ -67,11 +71,12 @@ struct KeyAssembly {
     bool mouse_reports = false;            // the terminal's mouse mode is on: its reports are read as such
     std::string held;                      // bytes that may yet begin a sequence
     bool after_escape = false;             // an ESC came, and what came with it is not known yet
+    bool in_unknown_sequence = false;      // the rest of a sequence the table has not is coming: it does nothing
     int missing = 0;                       // continuation bytes of a UTF-8 character still to come
     char32_t character = 0;                // that character's bits so far
     uint8_t lowest = 0x80, highest = 0xBF; // the range of its next continuation byte
     // Whether anything is held that more input, or a pause, will decide.
-    bool holding() const { return !held.empty() || after_escape || missing > 0; }
+    bool holding() const { return !held.empty() || after_escape || missing > 0 || in_unknown_sequence; }
 };
 
 // Takes what the terminal sent (`bytes`, maybe none) and adds the keystrokes

@@ -2,7 +2,11 @@
 F5's line number) in a real terminal, each screen held against the headless
 machine's: a line of 1000 characters, the end of input (Ctrl-D and Ctrl-Z
 on the console), and standard input that is not the console (/dev/null, or
-a file holding long lines)."""
+a file holding long lines). Keys and reports the key reader does not know,
+sent whole, type nothing at F2 and F5 (Alt and Delete, a modified key of
+another form, the start of a paste, the focus coming back, a key telling
+every modifier; and, with --mouse, a mouse report of a number too long):
+what is typed after them is all the prompt holds."""
 
 from harness import Suite
 
@@ -37,6 +41,23 @@ with Suite() as suite:
     }
     sessions = {what: (suite.session(args, cwd=folder, stdin=stdin), steps)
                 for what, (args, stdin, steps) in scripts.items()}
+    unknown = [b"\x1b[3;3~", b"\x1b[1;2X", b"\x1b[200~", b"\x1b[I", b"\x1b[57399u"]
+    unknown_cases = {
+        "F2": ([], unknown),
+        "F5": ([], unknown),
+        "F2 with --mouse": (["--mouse"], unknown + [b"\x1b[<4294967296;1;1M"]),
+    }
+    for what, (options, sequences) in unknown_cases.items():
+        with suite.case(f"sequences the key reader does not know, at {what}, type nothing"):
+            session = suite.session([*options, "doc.txt"], cwd=folder)
+            session.expect(what)
+            session.press(what[:2])
+            session.expect(what)
+            for sequence in sequences:
+                session.pane.tmux.run("send-keys", "-t", session.pane.name, "-H", *(f"{b:02x}" for b in sequence))
+            session.press("=42")
+            session.expect(f"{what}: only 42 is typed")
+            session.press("Escape")
     for what, (session, steps) in sessions.items():
         with suite.case(f"{what}: the first screen"):
             session.expect(what)

@@ -59,7 +59,7 @@ TEST(KeyAssembly, BytesBecomeKeystrokes) {
         {"a sequence of one byte", "\x7f", {0x0E08}},
         {"Alt and a named key does nothing", "\x1b\x1b[Aa", {a}},
         {"the start of a sequence cut off by a pause", "\x1b[|a", {0x1A00, a}},
-        {"no sequence: Alt and its first character", "\x1b[Z", {0x1A00, 0x2C5A}},
+        {"ESC [ and a byte of no sequence: Alt and [, then the byte", "\x1b[\r", {0x1A00, 0x1C0D}},
         {"two bytes of UTF-8", "\xc3\xa9", {0x0082}},
         {"three bytes of UTF-8", "\xe2\x96\x91", {0x00B0}},
         {"four bytes of UTF-8 the PC cannot type", "\xf0\x9f\x98\x80", {}},
@@ -97,6 +97,42 @@ TEST(KeyAssembly, BytesBecomeKeystrokes) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(assembled(c.input), c.keys) << c.name;
+    }
+}
+
+// Keys and reports the table has not, in the form terminals send them in:
+// one key that does nothing, so that a prompt types none of their bytes.
+TEST(KeyAssembly, SequencesTheTableHasNotDoNothing) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<uint16_t> keys;
+    };
+    const uint16_t a = 0x1E61;
+    const std::vector<Case> cases = {
+        {"Alt and Delete", "\x1b[3;3~a", {a}},
+        {"a modified key", "\x1b[5;2Xa", {a}},
+        {"the start of a paste", "\x1b[200~a", {a}},
+        {"the focus coming back", "\x1b[Ia", {a}},
+        {"a key in the form that tells every modifier", "\x1b[57399ua", {a}},
+        {"a mouse report while the mouse mode is off", "\x1b[<0;1;1Ma", {a}},
+        {"a number too long for a mouse report", "\x1b[<4294967296;1;1Ma", {a}},
+        {"intermediate bytes", "\x1b[2 qa", {a}},
+        {"a final byte with no parameters", "\x1b[Za", {a}},
+        {"ESC O and a final byte", "\x1bOXa", {a}},
+        {"ESC O with parameters", "\x1bO2Pa", {a}},
+        {"after Esc, as any named key", "\x1b\x1b[5;2Xa", {a}},
+        {"one breaks a character", "\xc3\x1b[Ia", {a}},
+        {"two at once", "\x1b[5;2X\x1b[200~\x1b[A", {pc_key::up}},
+        {"cut off by a byte of no sequence, which is taken afresh", "\x1b[3;3\ra", {0x1C0D, a}},
+        {"cut off by Esc", "\x1b[3;3\x1b|a", {pc_key::escape, a}},
+        {"cut off by a pause", "\x1b[3;3|a", {a}},
+        {"its start held at a pause", "\x1b[3|a", {a}},
+        {"a thousand parameter bytes", "\x1b[" + std::string(1000, '9') + "~a", {a}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(assembled(c.input), c.keys) << c.name;
+        EXPECT_EQ(assembled(c.input, false), c.keys) << c.name << ", without UTF-8";
     }
 }
 

@@ -4,7 +4,6 @@
 // report stands for on the machine's screen.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -85,9 +84,10 @@ TEST(MouseReports, ReadInOrderWithTheKeysWhileTheMouseModeIsOn) {
     EXPECT_EQ(assembled("\xc3\x1b[<64;1;1M", true), (std::vector<uint16_t>{0xF040}))
         << "a character broken off by a report";
     EXPECT_EQ(assembled("\x1b[<6x\x1b[A", true).back(), pc_key::up) << "what is no report goes on as before";
-    const std::vector<uint16_t> without = assembled("\x1b[<65;1;1M", false);
-    EXPECT_EQ(std::count(without.begin(), without.end(), uint16_t{0xF041}), 0)
-        << "without the mouse mode a report's bytes are read as they always were";
+    EXPECT_EQ(assembled("\x1b[<4294967296;1;1Ma", true), std::vector<uint16_t>{0x1E61})
+        << "a report with a number too long is a sequence that does nothing";
+    EXPECT_EQ(assembled("\x1b[<65;1;1Ma", false), std::vector<uint16_t>{0x1E61})
+        << "without the mouse mode a report is a sequence that does nothing";
 }
 
 // The legend's line at the bottom of an 80 x 25 screen.
