@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,13 +176,34 @@ int read_long_option(CommandLine& command, int at, int argc, char** argv) {
     return at;
 }
 
+// The bytes of the character that begins `text`: a whole UTF-8 character
+// in its shortest form, else the byte alone, so that a refusal names the
+// letter typed and not a part of it.
+std::size_t character_length(std::string_view text) {
+    const auto byte = [&](std::size_t at) -> int { return at < text.size() ? static_cast<uint8_t>(text[at]) : 0; };
+    const int first = byte(0);
+    const std::size_t length = first >= 0xC2 && first <= 0xDF   ? 2
+                               : first >= 0xE0 && first <= 0xEF ? 3
+                               : first >= 0xF0 && first <= 0xF4 ? 4
+                                                                : 1;
+    // The second byte's range rules out the longer forms and the surrogates.
+    const int lowest = first == 0xE0 ? 0xA0 : first == 0xF0 ? 0x90 : 0x80;
+    const int highest = first == 0xED ? 0x9F : first == 0xF4 ? 0x8F : 0xBF;
+    for (std::size_t k = 1; k < length; ++k) {
+        if (byte(k) < (k == 1 ? lowest : 0x80) || byte(k) > (k == 1 ? highest : 0xBF)) {
+            return 1;
+        }
+    }
+    return length;
+}
+
 // One or more short options after a "-"; one that takes a value takes the
 // rest of the argument, or the next argument when nothing is left. Gives
 // the index of the last argument taken.
 int read_short_options(CommandLine& command, int at, int argc, char** argv) {
     for (const char* name = argv[at] + 1; *name != '\0' && command.request == Request::view; ++name) {
-        const std::string written = {'-', *name};
         const Option* option = short_option(*name);
+        const std::string written = "-" + std::string(name, option == nullptr ? character_length(name) : 1);
         if (option == nullptr) {
             refuse(command, "unknown option '" + shown(written) + "'");
         } else if (option->value_name == nullptr) {
@@ -281,7 +303,8 @@ void read_arguments(CommandLine& command, int argc, char** argv, bool options_on
     }
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+// The blanks of the C locale's isspace, whatever the locale is.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // The words of PEL_OPTIONS as an argument list after a program name, kept
 // for the run: an option's value may point into them, as into the command

@@ -84,6 +84,25 @@ INSTANTIATE_TEST_SUITE_P(
                         nullptr,
                         "pel: unknown option '--\\x1B[2J\\x5C\\xC3\\xA9'"},
         CommandLineCase{
+            "AShortLetterOfTwoBytes", {"-\xc3\xbc"}, Request::refused, nullptr, "pel: unknown option '-\\xC3\\xBC'"},
+        CommandLineCase{"AShortLetterOfThreeBytes",
+                        {"-L\xe2\x82\xac"},
+                        Request::refused,
+                        nullptr,
+                        "pel: unknown option '-\\xE2\\x82\\xAC'"},
+        CommandLineCase{"AShortLetterOfFourBytes",
+                        {"-\xf0\x9f\x98\x80x"},
+                        Request::refused,
+                        nullptr,
+                        "pel: unknown option '-\\xF0\\x9F\\x98\\x80'"},
+        CommandLineCase{
+            "ALetterCutShortIsItsFirstByte", {"-\xe2\x82x"}, Request::refused, nullptr, "pel: unknown option '-\\xE2'"},
+        CommandLineCase{
+            "ALongerFormIsItsFirstByte", {"-\xe0\x80\xaf"}, Request::refused, nullptr, "pel: unknown option '-\\xE0'"},
+        CommandLineCase{
+            "ASurrogateIsItsFirstByte", {"-\xed\xa0\x80"}, Request::refused, nullptr, "pel: unknown option '-\\xED'"},
+        CommandLineCase{"AControlByteAlone", {"-\x1b[2J"}, Request::refused, nullptr, "pel: unknown option '-\\x1B'"},
+        CommandLineCase{
             "UnknownAfterTheEndOfOptionsIsAFile", {"--", "--frobnicate"}, Request::view, "--frobnicate", ""}),
     [](const ::testing::TestParamInfo<CommandLineCase>& c) { return std::string(c.param.name); });
 
@@ -190,6 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
         OptionVariableCase{"OnlyBlanks", " \t\n ", {"a.txt"}, Request::view, 852, "a.txt", ""},
         OptionVariableCase{"AnOption", "-c 850", {"a.txt"}, Request::view, 850, "a.txt", ""},
         OptionVariableCase{"SplitAtAnyBlanks", "\t --codepage \n 866  ", {"a.txt"}, Request::view, 866, "a.txt", ""},
+        OptionVariableCase{"CrVtAndFfAreBlanks", "\r-L\v-c\f850\r\n", {"a.txt"}, Request::view, 850, "a.txt", ""},
+        OptionVariableCase{"AWholeLetterNamed",
+                           "-\xc3\xbc",
+                           {"a.txt"},
+                           Request::refused,
+                           437,
+                           "a.txt",
+                           "pel: unknown option '-\\xC3\\xBC' in PEL_OPTIONS"},
         OptionVariableCase{"Joined", "--codepage=737", {}, Request::view, 737, nullptr, ""},
         OptionVariableCase{"TheCommandLineWins", "-c 850", {"-c", "866", "a.txt"}, Request::view, 866, "a.txt", ""},
         OptionVariableCase{"ARequestOfTheCommandLineWins", "--version", {"--help"}, Request::help, 437, nullptr, ""},

@@ -63,6 +63,8 @@ with Suite() as suite:
         ("--version", ["notes.txt"], 0, f"pel {VERSION}\n".encode(), b""),
         ("--version", ["--help"], 0, usage, b""),
         ("  -c\t850  ", ["notes.txt"], 1, b"", no_terminal),
+        ("\r-c\v850\f-L\r\n", ["notes.txt"], 1, b"", no_terminal),
+        ("-ü", ["notes.txt"], 2, b"", from_variable("-\\xC3\\xBC")),
         ("-c 999", ["notes.txt"], 2, b"", lambda err: one_line_naming(err, "999") and b" in PEL_OPTIONS;" in err),
         ("--frobnicate", ["notes.txt"], 2, b"", from_variable("--frobnicate")),
         ("notes.txt", [], 2, b"", from_variable("notes.txt")),
