@@ -34,11 +34,16 @@ with Suite() as suite:
     # read-only binding.
     read_only = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"'
     no_folder = f'ro() {{ {read_only}; }}; ro /tmp && ro "$PWD" && cd "$PWD" && export TMPDIR="$PWD"; {piped}'
-    namespace = ["unshare", "--user", "--map-root-user", "--mount", "bash", "-c"]
+    # A mount namespace of its own: root makes one as it is (also in a
+    # chroot, where no user namespace may be made), any other user in a
+    # user namespace of its own.
+    namespaces = [["unshare", "--mount", "bash", "-c"],
+                  ["unshare", "--user", "--map-root-user", "--mount", "bash", "-c"]]
+    namespace = next((n for n in namespaces if subprocess.run(
+        [*n, "mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp"], capture_output=True).returncode == 0), None)
     ways = [("TMPDIR names a missing folder, and /tmp takes the copy",
              ["bash", "-c", f"export TMPDIR=/nonexistent/folder; {piped}"])]
-    if subprocess.run([*namespace, "mount --bind /tmp /tmp && mount -o remount,bind,ro /tmp"],
-                      capture_output=True).returncode == 0:
+    if namespace is not None:
         ways.append(("no temporary folder can be written", [*namespace, no_folder]))
     else:
         print("skip no temporary folder can be written: this machine gives no mount namespace")
