@@ -1,7 +1,8 @@
 """The environment every program a scenario starts runs in: the one the
 scenario was started in, less what would make pel, terminfo or the locale
 behave otherwise than the scenario expects, so that its screens are the same
-wherever it runs. A scenario that wants one of these sets it itself."""
+wherever it runs (and a home of its own, which the suite gives). A scenario
+that wants one of these sets it itself."""
 
 import os
 

@@ -28,6 +28,10 @@ class Suite:
         if not self.tool.exists():
             sys.exit(f"{self.tool} is missing: build the target pel_headless_screen")
         self.work = Path(tempfile.mkdtemp(prefix="pel-e2e-"))
+        # A home of its own, empty: terminfo reads ~/.terminfo before the
+        # system's descriptions.
+        (self.work / "home").mkdir()
+        os.environ["HOME"] = str(self.work / "home")
         self.tmux = Tmux(self.work)
         self.failures = 0
         self.cleanups = []
