@@ -18,12 +18,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <spawn.h>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "control/program_state.h"
 #include "control/reading.h"
 #include "control/startup.h"
+#include "document/document.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "document/utf8_decoder.h"
@@ -113,6 +116,39 @@ std::string control_document() {
     return data;
 }
 
+// A repository's coloured log and diffs (git log -p --color=always, as
+// bench/coloured_log.txt keeps it) repeated to 2 MB: escapes are a sixth
+// of its bytes. With `lines`, only its first that many lines.
+std::string coloured_log(std::size_t lines = 0) {
+    std::ifstream in(std::filesystem::path(PEL_SOURCE_DIR) / "bench" / "coloured_log.txt", std::ios::binary);
+    const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    while (!sample.empty() && text.size() < (std::size_t{2} << 20)) {
+        text += sample;
+    }
+    if (lines > 0) {
+        std::size_t end = 0;
+        for (std::size_t line = 0; line < lines && end != std::string::npos; ++line) {
+            end = text.find('\n', end + (line > 0 ? 1 : 0));
+        }
+        text.resize(end + 1);
+    }
+    return text;
+}
+
+// The same text without its escapes: what it shows.
+std::string without_escapes(const std::string& coloured) {
+    std::string text;
+    for (std::size_t i = 0; i < coloured.size(); ++i) {
+        if (coloured[i] == '\x1b') {
+            i = coloured.find('m', i);
+        } else {
+            text += coloured[i];
+        }
+    }
+    return text;
+}
+
 struct Document {
     std::string name;
     std::filesystem::path path;
@@ -126,8 +162,16 @@ std::vector<Document>& documents() {
 
 void prepare_documents() {
     std::filesystem::create_directories(scratch_folder());
+    const std::string log = coloured_log();
+    const std::string log_of_a_table = coloured_log(14000);
     const std::pair<std::string, std::string> contents[] = {
-        {"text_2MB", text_document()}, {"control_256MB", control_document()}, {"cyrillic_2MB", cyrillic_document()}};
+        {"text_2MB", text_document()},
+        {"control_256MB", control_document()},
+        {"cyrillic_2MB", cyrillic_document()},
+        {"coloured_log_2MB", log},
+        {"uncoloured_log_2MB", without_escapes(log)},
+        {"coloured_log_14000_lines", log_of_a_table},
+        {"uncoloured_log_14000_lines", without_escapes(log_of_a_table)}};
     for (const auto& [name, content] : contents) {
         const auto path = scratch_folder() / name;
         write_file(path, content);
@@ -146,11 +190,20 @@ void load_on_headless_machine(const std::string& path, const Surroundings& surro
 constexpr std::size_t text_2MB = 0;
 constexpr std::size_t control_256MB = 1;
 constexpr std::size_t cyrillic_2MB = 2;
+constexpr std::size_t coloured_log_2MB = 3;
+constexpr std::size_t uncoloured_log_2MB = 4;
+constexpr std::size_t coloured_log_14000_lines = 5;
+constexpr std::size_t uncoloured_log_14000_lines = 6;
 
 // How the document is read: as its bytes, or as UTF-8 in a code page.
 constexpr Reading as_bytes = {.code_page = 437, .utf8 = false};
 constexpr Reading utf8_in_437 = {.code_page = 437, .utf8 = true};
 constexpr Reading utf8_in_866 = {.code_page = 866, .utf8 = true};
+// A coloured text, -R, in the default mode and under -L; the same text
+// without escapes in each mode as it is.
+constexpr Reading coloured = {.colours = true};
+constexpr Reading large = {.large = true};
+constexpr Reading large_coloured = {.large = true, .colours = true};
 
 void load(benchmark::State& state, std::size_t which, Reading chosen = as_bytes) {
     const Document* document = &documents()[which];
@@ -167,7 +220,7 @@ void load(benchmark::State& state, std::size_t which, Reading chosen = as_bytes)
         state.SkipWithError("the document did not load to its end");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document->bytes));
-    state.counters["lines"] = line_table.line_count;
+    state.counters["lines"] = static_cast<double>(document_lines());
 }
 
 // The same load with the line texts going into memory touched beforehand:
@@ -212,6 +265,10 @@ BENCHMARK_CAPTURE(load, text_2MB_utf8, text_2MB, utf8_in_437)->Unit(benchmark::k
 BENCHMARK_CAPTURE(load, cyrillic_2MB_utf8_cp866, cyrillic_2MB, utf8_in_866)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load_into_touched_memory, text_2MB, text_2MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plain_read, text_2MB, text_2MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, coloured_log_14000_lines_R, coloured_log_14000_lines, coloured)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, uncoloured_log_14000_lines, uncoloured_log_14000_lines)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, coloured_log_2MB_R_L, coloured_log_2MB, large_coloured)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, uncoloured_log_2MB_L, uncoloured_log_2MB, large)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load, control_256MB, control_256MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plain_read, control_256MB, control_256MB)->Unit(benchmark::kMillisecond);
 
@@ -359,6 +416,23 @@ int main(int argc, char** argv) {
             const double time = static_cast<double>(documents()[which].bytes) / rate;
             const double as_bytes_time = static_cast<double>(documents()[text_2MB].bytes) / as_bytes_rate;
             std::printf("%-34s %12.0f %12.0f %8.2f\n", name, rate / 1e6, as_bytes_rate / 1e6, time / as_bytes_time);
+        }
+    }
+
+    // -R on a coloured text against loading the text it shows: the time of
+    // each, from rates and sizes.
+    std::printf("\n%-34s %12s %12s %8s\n", "-R against the text it shows", "ms", "text ms", "speed");
+    for (const auto& [name, which, plain_name, plain] :
+         {std::tuple{"load/coloured_log_14000_lines_R", coloured_log_14000_lines, "load/uncoloured_log_14000_lines",
+                     uncoloured_log_14000_lines},
+          std::tuple{"load/coloured_log_2MB_R_L", coloured_log_2MB, "load/uncoloured_log_2MB_L", uncoloured_log_2MB}}) {
+        const double rate = reporter.rates[name];
+        const double plain_rate = reporter.rates[plain_name];
+        if (rate > 0 && plain_rate > 0) {
+            const double time = static_cast<double>(documents()[which].bytes) / rate;
+            const double plain_time = static_cast<double>(documents()[plain].bytes) / plain_rate;
+            std::printf("%-34s %12.2f %12.2f %8.2f  target >= 0.80\n", name, time * 1000, plain_time * 1000,
+                        plain_time / time);
         }
     }
 
