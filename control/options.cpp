@@ -110,8 +110,7 @@ constexpr char version_line[] = "pel " PEL_VERSION "\n";
 
 constexpr char usage_head[] = "Usage: pel [OPTION]... [FILE]\n"
                               "Shows FILE on the whole terminal, in the PC's characters and colours.\n"
-                              "With FILE -, the document is standard input; without FILE too, unless that is\n"
-                              "the terminal: then pel asks for the name.\n"
+                              "FILE - is standard input, and so is no FILE when that is not the terminal.\n"
                               "\n";
 
 constexpr char usage_tail[] = "\n"
