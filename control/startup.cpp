@@ -21,6 +21,7 @@
 #include "platform/pc/code_pages.h"
 #include "platform/pc/dos_console.h"
 #include "platform/pc/dos_files.h"
+#include "platform/pc/escaped_text.h"
 #include "platform/pc/presenter.h"
 #include "popups/popups.h"
 #include "viewport/view_state.h"
@@ -30,6 +31,17 @@ namespace {
 
 // What the title row shows for standard input as the document.
 constexpr char standard_input_title[] = "(standard input)";
+// What the messages on standard error call it.
+constexpr char standard_input_name[] = "standard input";
+
+// The document as the messages on standard error name it, and why it did
+// not open.
+struct Opening {
+    std::string name;    // the whole name, as given or typed; `standard_input_name` for standard input
+    std::string failure; // the system's words for why it did not open; empty when it opened or was not tried
+};
+
+Opening opening;
 
 // `file_name` keeps as much of the name as the title shows; the whole name
 // opens the document. A UTF-8 name is kept in the code page's cells.
@@ -47,14 +59,25 @@ void keep_name(const std::string& name) {
 // at the end of a pipe, whose first line is no file name. A handle, or -1
 // when it cannot be opened.
 int open_document(const char* argument) {
+    int handle = -1;
     if (argument != nullptr ? std::strcmp(argument, standard_input_argument) == 0 : !dos_standard_input_is_console()) {
         keep_name(standard_input_title);
-        return dos_open_standard_input();
+        opening.name = standard_input_name;
+        handle = dos_open_standard_input();
+    } else {
+        opening.name = argument != nullptr ? std::string(argument) : ask_document_name();
+        keep_name(opening.name);
+        handle = dos_open_document(opening.name.c_str());
     }
-    const std::string name = argument != nullptr ? std::string(argument) : ask_document_name();
-    keep_name(name);
-    return dos_open_document(name.c_str());
+    if (handle < 0) {
+        opening.failure = dos_extended_error();
+    }
+    return handle;
 }
+
+// "pel: NAME: " for a message on standard error: no byte of the name
+// reaches the terminal as a control sequence.
+std::string message_start() { return "pel: " + escaped_text(opening.name) + ": "; }
 
 void report_file_not_found() {
     clear_screen(screen.last_row, screen.columns);
@@ -102,6 +125,7 @@ void complete_screen() {
 } // namespace
 
 bool start_viewer(const char* document, const Surroundings& surroundings) {
+    opening = Opening{};
     select_code_page(reading.code_page);
     take_screen();
     if (screen.columns > widest_screen || screen.last_row > last_row_limit) {
@@ -133,10 +157,19 @@ void shut_down() {
 }
 
 std::string closing_note() {
-    if (loader.large || !loader.load_stopped) {
-        return "";
+    if (!opening.failure.empty()) {
+        return opening.name.empty() ? "pel: no file name was given\n" : message_start() + opening.failure + "\n";
     }
-    return "pel: only the first " + std::to_string(document_lines()) + " lines were shown; pel -L shows all of them\n";
+    std::string note;
+    if (!loader.read_error.empty()) {
+        note +=
+            message_start() + loader.read_error + " after reading " + std::to_string(loader.bytes_read) + " bytes\n";
+    }
+    if (!loader.large && loader.load_stopped) {
+        note +=
+            "pel: only the first " + std::to_string(document_lines()) + " lines were shown; pel -L shows all of them\n";
+    }
+    return note;
 }
 
 int view_document(const char* document, const Surroundings& surroundings) {
@@ -144,5 +177,5 @@ int view_document(const char* document, const Surroundings& surroundings) {
         command_loop();
         shut_down();
     }
-    return 0;
+    return opening.failure.empty() && loader.read_error.empty() ? 0 : 1;
 }

@@ -25,11 +25,13 @@ bool start_viewer(const char* document, const Surroundings& surroundings = {});
 void shut_down();
 
 // The viewer from start-up to shutdown. Returns the exit status: 0 after Esc
-// and after both refusals.
+// and after a screen too large; 1 when the document did not open, or a
+// read error ended it early, so that a script can tell.
 int view_document(const char* document, const Surroundings& surroundings = {});
 
-// The line pel writes on standard error once the terminal is given back,
-// with its line end: that the "File too big" notice stopped the loading,
-// and that -L shows the whole document. Empty when the notice did not
-// stop it.
+// The lines pel writes on standard error once the terminal is given back,
+// each with its line end: why the document did not open ("pel: NAME:
+// CAUSE"), or that a read error ended it and after how many bytes; that the
+// "File too big" notice stopped the loading, and that -L shows the whole
+// document. Empty when none of these happened.
 std::string closing_note();

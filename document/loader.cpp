@@ -221,6 +221,7 @@ void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
     while (!loader.load_stopped && !loader.end_of_data) {
         const int n = read_chunk(handle, buffer, asked);
         if (n <= 0) {
+            loader.read_error = dos_extended_error();
             if (loader.large) {
                 finish_line_count(loader.count);
             } else {

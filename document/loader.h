@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "document/colour_escapes.h"
 #include "document/large_count.h"
@@ -29,6 +30,7 @@ struct Loader {
     uint64_t read_total = 0;  // the progress line's total: the size + 1, or the bytes read so far + 1
     uint64_t bytes_read = 0;  // the bytes read so far, never above `read_total`
     uint64_t bytes_taken = 0; // the bytes examined so far; the last byte of the size ends the reading
+    std::string read_error;   // why a read failed, which ended the document there; empty when none did
     std::array<uint8_t, chunk_size> read_buffer{}; // the chunk read last
     LineCount count;                               // the assembly of the lines, and a large document's count
     bool end_of_data = false;                      // once the document's last byte has been examined

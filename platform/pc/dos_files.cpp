@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -25,6 +26,19 @@ namespace {
 constexpr int wait_slice_ms = 50;
 
 int waiting_handle = -1;
+
+// Why the last open of a document or read failed; empty when it did not.
+std::string last_error;
+
+// The last call failed for `error`, an errno value.
+void failed(int error) { last_error = std::strerror(error); }
+
+// `fd` is no document, for the reason given: -1, and `fd` closed.
+int refuse(int fd, const char* why) {
+    last_error = why;
+    ::close(fd);
+    return -1;
+}
 
 // A pipe or a device may keep the reader waiting for a long time, for ever
 // when no writer ever comes. Until bytes come, the presenter is told now and
@@ -54,10 +68,16 @@ int adopt_document(int fd) {
     // A terminal is no document: its bytes are the user's keys, which the
     // viewer needs, and it never ends.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || ::isatty(fd) != 0) {
-        ::close(fd);
-        return -1;
+    if (::fstat(fd, &st) != 0) {
+        return refuse(fd, std::strerror(errno));
     }
+    if (S_ISDIR(st.st_mode)) {
+        return refuse(fd, std::strerror(EISDIR));
+    }
+    if (::isatty(fd) != 0) {
+        return refuse(fd, "Is a terminal");
+    }
+    last_error.clear();
     if (!S_ISREG(st.st_mode)) {
         waiting_handle = fd;
     }
@@ -73,14 +93,20 @@ int adopt_document(int fd) {
 
 int dos_open_document(const char* name) {
     if (name == nullptr || name[0] == '\0') {
+        failed(ENOENT);
         return -1;
     }
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    return fd < 0 ? -1 : adopt_document(fd);
+    if (fd < 0) {
+        failed(errno);
+        return -1;
+    }
+    return adopt_document(fd);
 }
 
 int dos_open_standard_input() {
     if (pc.stdin_closed) {
+        failed(EBADF);
         return -1;
     }
     pc.stdin_is_console = true;
@@ -98,6 +124,7 @@ int64_t dos_file_size(int handle) {
 }
 
 int dos_read(int handle, uint8_t* buffer, int count, bool (*stop)()) {
+    last_error.clear();
     presenter().busy();
     if ((stop != nullptr && stop()) || (handle == waiting_handle && !wait_for_bytes(handle, stop))) {
         return 0;
@@ -124,9 +151,11 @@ int dos_read_file(int handle, uint8_t* buffer, int count) {
     for (;;) {
         const ssize_t n = ::read(handle, buffer, static_cast<std::size_t>(count));
         if (n >= 0) {
+            last_error.clear();
             return static_cast<int>(n);
         }
         if (errno != EINTR) {
+            failed(errno);
             return 0; // a read error ends the file as its end would
         }
     }
@@ -195,3 +224,5 @@ void dos_close(int handle) {
     }
     ::close(handle);
 }
+
+std::string dos_extended_error() { return last_error; }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr int64_t unknown_file_size = -1;
 
@@ -44,3 +45,8 @@ int dos_create_temporary_file();
 bool dos_write(int handle, const uint8_t* buffer, std::size_t count);
 // Any kind of handle.
 void dos_close(int handle);
+// INT 21h AH=59h, get extended error: why the last open of a document or
+// read of a handle failed, in the system's words ("No such file or
+// directory", "Is a directory", "Permission denied"); empty when it did
+// not fail (a read at the end of the file, or one given up, among them).
+std::string dos_extended_error();

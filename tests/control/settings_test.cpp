@@ -131,7 +131,7 @@ TEST_F(Settings, OnlyTheLowEightBitsAreDrawn) {
 // missing document included.
 TEST_F(Settings, WordFirstMakesFileNotFoundBlackOnBlack) {
     write_file(here_file(), "colours: 30 31\n");
-    EXPECT_EQ(run_viewer((folder / "missing.txt").string()), 0);
+    EXPECT_EQ(run_viewer((folder / "missing.txt").string()), 1);
     EXPECT_EQ(row_text(0, 0, 15), "File not found.");
     EXPECT_EQ(attr_at(0, 0), 0);
 }

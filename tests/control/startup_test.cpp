@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "control/frame.h"
 #include "control/reading.h"
 #include "control/startup.h"
+#include "document/document.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
@@ -224,17 +226,28 @@ struct NotFoundCase {
     const char* name;
     std::string name_or_keys; // the argument, or what is typed at the prompt (Enter as '\r')
     bool argument;
+    std::string note; // what pel writes on standard error as it ends
 };
 
+// Then standard error names the file and why, and the status is 1. No
+// byte of a name reaches the terminal as a control sequence.
 TEST(StartUp, EndsWithFileNotFoundWhenTheNameOpensNoFile) {
+    const std::string missing = (scratch_folder() / "no-such-file.txt").string();
+    const std::string too_long = (scratch_folder() / std::string(5000, 'n')).string();
+    const std::string typed_missing = (scratch_folder() / "typed-but-missing").string();
     const NotFoundCase cases[] = {
-        {"a missing file", (scratch_folder() / "no-such-file.txt").string(), true},
-        {"a directory", scratch_folder().string(), true},
-        {"a name too long for the system", (scratch_folder() / std::string(5000, 'n')).string(), true},
-        {"an empty line at the prompt", "\r", false},
-        {"a missing file typed at the prompt", (scratch_folder() / "typed-but-missing").string() + "\r", false},
-        {"a name too long typed at the prompt", std::string(5000, 'n') + "\r", false},
-        {"end of input typed at the prompt", "", false},
+        {"a missing file", missing, true, "pel: " + missing + ": No such file or directory\n"},
+        {"a directory", scratch_folder().string(), true, "pel: " + scratch_folder().string() + ": Is a directory\n"},
+        {"a name too long for the system", too_long, true, "pel: " + too_long + ": File name too long\n"},
+        {"a name with control bytes", "bad\x1b]0;x\x07\x9b" + std::string("name"), true,
+         "pel: bad\\x1B]0;x\\x07\\x9Bname: No such file or directory\n"},
+        {"an empty name", "", true, "pel: no file name was given\n"},
+        {"an empty line at the prompt", "\r", false, "pel: no file name was given\n"},
+        {"a missing file typed at the prompt", typed_missing + "\r", false,
+         "pel: " + typed_missing + ": No such file or directory\n"},
+        {"a name too long typed at the prompt", std::string(5000, 'n') + "\r", false,
+         "pel: " + std::string(127, 'n') + ": No such file or directory\n"},
+        {"end of input typed at the prompt", "", false, "pel: no file name was given\n"},
     };
     for (const NotFoundCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,11 +257,12 @@ TEST(StartUp, EndsWithFileNotFoundWhenTheNameOpensNoFile) {
             type_text(c.name_or_keys);
         }
 
-        EXPECT_EQ(run_viewer(c.argument ? c.name_or_keys : ""), 0);
+        EXPECT_EQ(view_document(c.argument ? c.name_or_keys.c_str() : nullptr, session_surroundings()), 1);
 
         expect_only_text(0, 0, 2, "File not found.");
         expect_cursor(2, 0);
         EXPECT_EQ(cursor_shape(), start_shape);
+        EXPECT_EQ(closing_note(), c.note);
     }
 }
 
@@ -317,6 +331,36 @@ TEST(StartUp, ADashOrNoNameIsRedirectedStandardInputUnderItsOwnTitle) {
         EXPECT_EQ(line_table.line_count, 5);
         EXPECT_EQ(row_text(0, 0, 17), "(STANDARD INPUT) ");
         EXPECT_TRUE(pc.stdin_is_console);
+    }
+}
+
+// A read error ends the document where it struck: what was read is shown,
+// and on the way out standard error names the document, the error and the
+// bytes read, and the status is 1. A socket whose other end went away with
+// bytes of its own left unread gives the error after the bytes it holds.
+TEST(StartUp, AReadErrorEndsTheDocumentAndIsNamedOnTheWayOut) {
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "-L" : "default");
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+        const std::string sent = numbered_lines(3);
+        ASSERT_EQ(::write(ends[0], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+        ASSERT_EQ(::write(ends[1], "x", 1), 1);
+        ::close(ends[0]);
+        const int saved_input = ::dup(STDIN_FILENO);
+        ASSERT_GE(::dup2(ends[1], STDIN_FILENO), 0);
+        ::close(ends[1]);
+        fresh_session();
+        reading.large = large;
+
+        const int status = view_document("-", session_surroundings());
+        ::dup2(saved_input, STDIN_FILENO);
+        ::close(saved_input);
+
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(document_lines(), 3);
+        EXPECT_EQ(closing_note(), "pel: standard input: Connection reset by peer after reading " +
+                                      std::to_string(sent.size()) + " bytes\n");
     }
 }
 

@@ -1,7 +1,8 @@
 """The terminal given away and taken back, looked at from outside with
 `stty -F` and tmux's record of the pane. Standard input closed (and
 standard output too): "-" is a document that cannot be read, the one line
-"File not found." is left, and the terminal is as it was. Stopped
+"File not found." is left with the line on standard error that says why,
+the status is 1, and the terminal is as it was. Stopped
 (SIGSTOP), then set cooked and written on by someone else, and continued:
 pel takes raw mode, the keypad and the alternate screen again at once,
 draws the whole screen anew, and the keys work; Ctrl-Z stays a key that
@@ -43,11 +44,12 @@ with Suite() as suite:
             if not wait_until(lambda: pane.status() is not None, 20):
                 raise Failure(f"pel has not ended; the pane shows:\n{pane.capture().dump()}")
             problems = []
-            if pane.status() != 0:
+            if pane.status() != 1:
                 problems.append(f"exit status {pane.status()}")
             if not pane.line_settings_kept():
                 problems.append("the line settings changed")
-            if not wait_until(lambda: session._lines_shown(2) == ["File not found.", "pel ended"], 5):
+            shown = ["File not found.", "pel: standard input: Bad file descriptor", "pel ended"]
+            if not wait_until(lambda: session._lines_shown(3) == shown, 5):
                 problems.append(f"the pane shows:\n{pane.capture().dump()}")
             if pane.display("#{alternate_on}|#{cursor_flag}|#{keypad_cursor_flag}") != "0|1|0":
                 problems.append("the alternate screen, the hidden cursor or the keypad mode was left")

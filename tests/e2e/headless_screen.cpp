@@ -17,8 +17,8 @@
 // Output, one item a line: "screen ROWS COLUMNS", "cursor ROW COLUMN
 // VISIBLE", one line a row of cells as four hex digits each (attribute,
 // character), then "waiting key", "waiting line", "waiting input" or
-// "ended STATUS"; after "ended", "note TEXT" for the line the program
-// writes on standard error as it ends, if it writes one.
+// "ended STATUS"; after "ended", "note TEXT" for each line the program
+// writes on standard error as it ends.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -273,8 +273,11 @@ int main(int argc, char** argv) {
     const int status = run_command_line(argument_count, arguments.data());
     const std::string ended = "ended " + std::to_string(status);
     ScreenPrinter::print_screen(ended.c_str());
-    if (const std::string note = closing_note(); !note.empty()) {
-        std::printf("note %s", note.c_str());
+    const std::string note = closing_note();
+    for (std::size_t start = 0; start < note.size();) {
+        const std::size_t end = note.find('\n', start);
+        std::printf("note %s\n", note.substr(start, end - start).c_str());
+        start = end == std::string::npos ? note.size() : end + 1;
     }
     return 0;
 }

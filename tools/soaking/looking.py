@@ -92,12 +92,15 @@ class Expectation:
     def want(self):
         return headless_screen(self.tool, *self.size, self.items, self.args, self.cwd, code_page=self.code_page)
 
-    def closing_notes(self, asked):
-        """The lines pel may write on standard error as it ends: the notes
-        of the headless machine's session that leaves the document at once
-        (Esc for a notice, Esc for pel), after typing its name when asked."""
-        keys = (["=doc.txt", "Enter"] if asked else []) + ["Escape"] * 3
-        return headless_screen(self.tool, *self.size, keys, self.args, self.cwd, code_page=self.code_page).notes
+    def closing(self, name_keys):
+        """The lines pel may write on standard error as it ends, and its
+        status: those of the headless machine's session that leaves the
+        document at once (Esc for a notice, Esc for pel), after `name_keys`
+        typed at the prompt when pel asks for the name. Whether the
+        document opens decides both."""
+        keys = list(name_keys) + ["Escape"] * 3
+        want = headless_screen(self.tool, *self.size, keys, self.args, self.cwd, code_page=self.code_page)
+        return want.notes, int(want.state.split()[1])
 
     def shown(self, want, got):
         """`want` as this terminal can show it; outside UTF-8, the stand-ins

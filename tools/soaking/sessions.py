@@ -9,6 +9,7 @@ import contextlib
 import fcntl
 import itertools
 import os
+import re
 import shutil
 import signal
 import struct
@@ -27,6 +28,12 @@ class Result:
         self.checks = self.keys = self.bursts = self.resizes = self.prompt_bytes = 0
         self.broken = None  # the first broken screen: (step number, what differs)
         self.failure = None  # what else went wrong, as lines to print
+
+
+# What pel writes on standard error when a name typed as raw bytes, which
+# the headless machine cannot be told, opens no document.
+NOT_OPENED = re.compile(r"pel: (no file name was given|.*: (No such file or directory|Is a directory|Is a terminal"
+                        r"|File name too long|Permission denied|No such device or address|Not a directory))")
 
 
 def process_state(pid):
@@ -117,7 +124,7 @@ class SessionRun:
         return True
 
     def drive(self, terminal, expectation):
-        self.expected_status = 0
+        self.expected_status = None  # known once the headless session is seen to end
         looking = not self.context.args.blind
         if not self.settle(terminal):
             return self.hung(terminal, "still busy 20 s after it started")
@@ -206,15 +213,21 @@ class SessionRun:
         report = terminal.standard_error()
         status = terminal.status()
         problems = []
-        notes = self.expectation.closing_notes(self.session["name"] is None)
+        # The name typed at the prompt, when pel asks for one; raw bytes
+        # there may open nothing, for a reason of their own.
+        name_kind, name_keys = self.steps[0] if self.session["name"] is None and self.steps else ("keys", [])
+        notes, closing_status = self.expectation.closing(name_keys if name_kind == "keys" else [])
+        allowed = {closing_status} if name_kind == "keys" else {0, 1}
+        expected = {self.expected_status} if self.expected_status is not None else allowed
         if "Sanitizer" in report or "runtime error" in report:
             problems.append("sanitizer report")
-        elif any(line.strip() and line not in notes for line in report.splitlines()):
+        elif any(line.strip() and line not in notes and not (name_kind == "bytes" and NOT_OPENED.fullmatch(line))
+                 for line in report.splitlines()):
             problems.append("wrote to standard error")
         if status > 128 and status - 128 in signal.valid_signals():
             problems.append(f"ended by {signal.Signals(status - 128).name} (status {status})")
-        elif status != self.expected_status:
-            problems.append(f"exit status {status}, not {self.expected_status}")
+        elif status not in expected:
+            problems.append(f"exit status {status}, not {' or '.join(map(str, sorted(expected)))}")
         if problems:
             self.result.failure = [", ".join(problems)] + ([indented(report.splitlines())] if report.strip() else [])
         return None

@@ -185,7 +185,10 @@ class Session:
         if not self.pane.line_settings_kept():
             problems.append("the terminal's line settings changed")
         left = [want.text(r).rstrip() for r in range(want.rows) if want.text(r).strip()]
-        expected_lines = left + want.notes + ["pel ended"]
+        # A note longer than the pane goes on in the rows below it.
+        columns = self.pane.columns
+        wrapped = [note[at:at + columns] for note in want.notes for at in range(0, max(len(note), 1), columns)]
+        expected_lines = left + wrapped + ["pel ended"]
         ended_right = wait_until(lambda: self._lines_shown(len(expected_lines)) == expected_lines, 5)
         shown = self.pane.capture()
         if not ended_right:

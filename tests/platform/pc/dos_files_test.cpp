@@ -19,6 +19,7 @@
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/dos_files.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "tests/support/session.h"
@@ -167,8 +168,9 @@ TEST(Terminal, DoesNotOpenAsTheDocument) {
             ::close(master);
         }
     }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
     EXPECT_EQ(row_text(0).substr(0, 16), "File not found. ");
+    EXPECT_EQ(dos_extended_error(), "Is a terminal");
 }
 
 } // namespace
