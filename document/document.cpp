@@ -87,12 +87,15 @@ void build_line(int64_t i, BuiltLine& slot) {
     Utf8Decoder decoder;
     if (loader.decoding) {
         assembly.decoder = &decoder;
+        if (loader.overstrike_colours) {
+            keep_overstrike_colours(assembly, loader.text_attr);
+        }
     }
     // Colours end with the line, and a source line starts with none: a
     // fresh reader from its first byte gives its colours.
-    EscapeReader escapes = escape_reader_for(loader.escapes.text_attr);
+    EscapeReader escapes = escape_reader_for(loader.text_attr);
     if (loader.colours) {
-        read_escapes(assembly, escapes, escapes.text_attr);
+        read_escapes(assembly, escapes, loader.text_attr, true);
     }
     building = &slot;
     slot.coloured = false;

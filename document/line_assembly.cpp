@@ -338,8 +338,30 @@ void take_cells(LineAssembly& a, const uint8_t* cells, std::size_t n) {
     }
 }
 
+constexpr uint8_t bright_bit = 0x08;
+constexpr uint8_t cyan = 3;
+constexpr uint8_t light_cyan = 11;
+constexpr uint8_t yellow = 14;
+
+// The attribute of a cell in `attribute` that overstriking made `mark`.
+uint8_t overstruck_attribute(uint8_t attribute, Overstrike mark) {
+    if (mark == Overstrike::bold) {
+        return attribute | bright_bit;
+    }
+    if (mark == Overstrike::underline) {
+        const bool cyan_already = (attribute & 0x07) == cyan;
+        return static_cast<uint8_t>((attribute & 0xF0) | (cyan_already ? yellow : light_cyan));
+    }
+    return attribute;
+}
+
 CellSink cell_sink_of(LineAssembly& a) {
-    return [&a](const uint8_t* cells, std::size_t n) { take_cells(a, cells, n); };
+    return [&a](const uint8_t* cells, std::size_t n) {
+        if (a.colours_kept) {
+            a.attribute = overstruck_attribute(a.chosen_attribute, a.decoder->mark_of_given);
+        }
+        take_cells(a, cells, n);
+    };
 }
 
 // Text between escapes, in `attribute`, decoded first when the bytes are
@@ -347,25 +369,31 @@ CellSink cell_sink_of(LineAssembly& a) {
 // colour, and go first in the colour they came in.
 void take_text_run(LineAssembly& a, const TextRun& run) {
     if (a.decoder == nullptr) {
-        a.attribute = run.attribute;
+        a.attribute = a.chosen_attribute = run.attribute;
         take_cells(a, run.text, run.length);
         return;
     }
     const CellSink sink = cell_sink_of(a);
-    if (run.attribute != a.attribute) {
+    if (run.attribute != a.chosen_attribute) {
         give_held_cells(*a.decoder, sink);
-        a.attribute = run.attribute;
+        a.chosen_attribute = run.attribute;
     }
     decode_utf8(*a.decoder, run.text, run.length, sink);
 }
 
 } // namespace
 
-void read_escapes(LineAssembly& assembly, EscapeReader& escapes, uint8_t text_attr) {
+void read_escapes(LineAssembly& assembly, EscapeReader& escapes, uint8_t text_attr, bool keep_colours) {
     assembly.escapes = &escapes;
+    assembly.colours_kept = assembly.colours_kept || keep_colours;
+    assembly.text_attr = text_attr;
+    assembly.chosen_attribute = assembly.attribute = text_attr;
+}
+
+void keep_overstrike_colours(LineAssembly& assembly, uint8_t text_attr) {
     assembly.colours_kept = true;
     assembly.text_attr = text_attr;
-    assembly.attribute = text_attr;
+    assembly.chosen_attribute = assembly.attribute = text_attr;
 }
 
 void assemble_bytes(LineAssembly& assembly, const uint8_t* bytes, std::size_t count, uint64_t offset, bool holds_last) {

@@ -45,10 +45,12 @@ struct LineAssembly {
     // -R: the reader of the escape sequences, whose text is what is
     // assembled; the taker's `end` then counts the text's bytes.
     EscapeReader* escapes = nullptr;
-    // Whether the attribute of each cell is kept: the escapes' colours.
+    // Whether the attribute of each cell is kept: the escapes' colours,
+    // and those of the decoder's overstrikes.
     bool colours_kept = false;
     uint8_t text_attr = 0;              // the attribute of a cell that has no colour of its own
-    uint8_t attribute = 0;              // the attribute of the cells being taken now
+    uint8_t chosen_attribute = 0;       // the one the escapes chose for the text now, `text_attr` without them
+    uint8_t attribute = 0;              // the attribute of the cells being taken now: the chosen one, overstruck or not
     int16_t settled = 0;                // the cells at the start of `line` whose attributes are noted
     bool mixed = false;                 // they are in `colours`; else they are all `uniform`
     uint8_t uniform = 0;                // the attribute of all of them, while not mixed
@@ -58,9 +60,14 @@ struct LineAssembly {
     const uint8_t* line_colours = nullptr;
 };
 
-// The bytes are read through `escapes` (-R), whose colours the lines keep:
-// each of them starts in `text_attr`.
-void read_escapes(LineAssembly& assembly, EscapeReader& escapes, uint8_t text_attr);
+// The bytes are read through `escapes` (-R), whose colours the lines keep
+// when `keep_colours` (each line starts in `text_attr`); a count of lines
+// needs only the text.
+void read_escapes(LineAssembly& assembly, EscapeReader& escapes, uint8_t text_attr, bool keep_colours);
+// The lines keep the colours of the decoder's overstrikes: bold in the
+// bright form of the colour, underline in light cyan, or yellow where the
+// colour is cyan already.
+void keep_overstrike_colours(LineAssembly& assembly, uint8_t text_attr);
 
 // Whether the taker's `end` counts cells, not the document's bytes: the
 // bytes are decoded, or their escapes taken out.

@@ -204,13 +204,20 @@ void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
     loader.bytes_taken = 0;
     reads_end_on_escape = dos_reads_may_wait(handle);
     prepare_reading(handle);
+    // A large document's count needs the lines' text alone; their colours
+    // are read again when a line is built.
+    loader.text_attr = calls.text_attr;
+    loader.overstrike_colours = reading.utf8;
     if (loader.colours) {
         loader.escapes = escape_reader_for(calls.text_attr);
-        read_escapes(loader.count.assembly, loader.escapes, calls.text_attr);
+        read_escapes(loader.count.assembly, loader.escapes, calls.text_attr, !loader.large);
     }
     loader.decoder = Utf8Decoder{};
     if (reading.utf8) {
         start_decoding();
+        if (!loader.large) {
+            keep_overstrike_colours(loader.count.assembly, calls.text_attr);
+        }
     }
     std::vector<uint8_t> large_buffer(loader.large ? large_chunk_size : 0);
     uint8_t* const buffer = loader.large ? large_buffer.data() : loader.read_buffer.data();

@@ -48,6 +48,9 @@ struct Loader {
     // out, as the reading says.
     bool colours = false;
     EscapeReader escapes; // what reading them keeps from one chunk to the next
+    // -u: the overstrikes of the text show as colours (bold, underline).
+    bool overstrike_colours = false;
+    uint8_t text_attr = 0; // the attribute of text without colours of its own
 };
 
 extern Loader loader; // the one loader, for the whole run

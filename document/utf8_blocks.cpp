@@ -613,7 +613,11 @@ void decode_utf8(Utf8Decoder& decoder, const uint8_t* bytes, std::size_t count, 
                 // before; its last may still be changed by what follows.
                 take_byte(decoder, *p, take);
                 give(decoder, take, false);
-                take(p + 1, static_cast<std::size_t>(run - 2));
+                const auto middle = static_cast<std::size_t>(run - 2);
+                const std::size_t held = reachable_tail(p + 1, middle);
+                decoder.mark_of_given = Overstrike::none;
+                take(p + 1, middle - held);
+                hold_ascii(decoder, p + 1 + (middle - held), held);
                 p += run - 1;
             } else if (const std::ptrdiff_t taken = take_plain_blocks(decoder, p, end, take); taken > 0) {
                 p += taken;

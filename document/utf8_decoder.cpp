@@ -7,6 +7,8 @@
 // U+0000 to U+FFFF, from which the blocks' tables are filled.
 #include "document/utf8_decoder.h"
 
+#include <algorithm>
+
 #include "document/utf8_blocks.h"
 #include "platform/pc/code_page_cells.h"
 
@@ -26,16 +28,58 @@ void append(Utf8Decoder& d, uint8_t cell, const CellSink& take) {
     d.cells[d.cell_count++] = cell;
 }
 
-// A cell, in place of the one before when a backspace overstruck it.
+bool shown_cell(uint8_t cell) { return cell >= first_shown && cell != delete_byte; }
+
+Overstrike mark_at(const Utf8Decoder& d, std::size_t i) { return i < d.marks_until ? d.marks[i] : Overstrike::none; }
+
+void set_mark(Utf8Decoder& d, std::size_t i, Overstrike mark) {
+    for (; d.marks_until <= i; ++d.marks_until) {
+        d.marks[d.marks_until] = Overstrike::none;
+    }
+    d.marks[i] = mark;
+}
+
+constexpr uint8_t underscore = '_';
+
+// `cell` written over the cell at place i: an underscore underlines
+// rather than replaces, the same character makes it bold (or keeps it
+// underlined), another replaces it.
+void overstrike(Utf8Decoder& d, std::size_t i, uint8_t cell) {
+    const uint8_t under = d.cells[i];
+    Overstrike mark = Overstrike::none;
+    if (under == cell) {
+        mark = mark_at(d, i) == Overstrike::underline ? Overstrike::underline : Overstrike::bold;
+    } else if (under == underscore || cell == underscore) {
+        mark = Overstrike::underline;
+        d.cells[i] = under == underscore ? cell : under;
+    } else {
+        d.cells[i] = cell;
+    }
+    set_mark(d, i, mark);
+}
+
+// A cell, in the place a backspace went back to, or after the others.
 void put_cell(Utf8Decoder& d, uint8_t cell, char32_t character, const CellSink& take) {
     if (d.overstruck) {
-        d.cells[d.cell_count - 1] = cell;
+        overstrike(d, d.overstrike_at, cell);
+        d.overstruck = ++d.overstrike_at < d.cell_count;
     } else {
         append(d, cell, take);
     }
     d.last_is_cell = true;
     d.last_character = character;
-    d.overstruck = false;
+}
+
+// A backspace after a cell: back one place, as long as the place before
+// is a cell and within reach.
+void back_one(Utf8Decoder& d) {
+    if (!d.overstruck) {
+        d.overstruck = true;
+        d.overstrike_at = d.cell_count - 1;
+    } else if (d.overstrike_at > 0 && d.cell_count - d.overstrike_at < backspace_reach &&
+               shown_cell(d.cells[d.overstrike_at - 1])) {
+        --d.overstrike_at;
+    }
 }
 
 // A control byte, which goes to the line assembly's rules.
@@ -48,7 +92,7 @@ void put_control(Utf8Decoder& d, uint8_t b, const CellSink& take) {
 
 void take_ascii(Utf8Decoder& d, uint8_t b, const CellSink& take) {
     if (b == backspace && d.last_is_cell) {
-        d.overstruck = true;
+        back_one(d);
     } else if (b >= first_shown && b != delete_byte) {
         put_cell(d, b, b, take);
     } else {
@@ -148,12 +192,52 @@ void take_byte(Utf8Decoder& d, uint8_t b, const CellSink& take) {
     }
 }
 
+std::size_t reachable_tail(const uint8_t* bytes, std::size_t count) {
+    std::size_t reach = 0;
+    while (reach < count && reach < backspace_reach && shown_cell(bytes[count - 1 - reach])) {
+        ++reach;
+    }
+    return reach;
+}
+
+void hold_ascii(Utf8Decoder& d, const uint8_t* bytes, std::size_t count) {
+    std::copy(bytes, bytes + count, d.cells.data() + d.cell_count);
+    d.cell_count += count;
+}
+
+namespace {
+
+// The `given` cells at the start go to the sink, each run of them that
+// overstriking made alike at a time.
+void give_marked(Utf8Decoder& d, const CellSink& take, std::size_t given) {
+    for (std::size_t start = 0; start < given;) {
+        const Overstrike mark = mark_at(d, start);
+        std::size_t stop = start + 1;
+        while (stop < given && mark_at(d, stop) == mark) {
+            ++stop;
+        }
+        d.mark_of_given = mark;
+        take(d.cells.data() + start, stop - start);
+        start = stop;
+    }
+}
+
+} // namespace
+
 void give(Utf8Decoder& d, const CellSink& take, bool keep_last) {
-    const std::size_t kept = keep_last && d.last_is_cell ? 1 : 0;
+    const std::size_t kept = keep_last ? reachable_tail(d.cells.data(), d.cell_count) : 0;
     const std::size_t given = d.cell_count - kept;
     if (given > 0) {
-        take(d.cells.data(), given);
-        d.cells[0] = d.cells[given];
+        if (d.marks_until == 0) {
+            d.mark_of_given = Overstrike::none;
+            take(d.cells.data(), given);
+        } else {
+            give_marked(d, take, given);
+        }
+        std::copy(d.cells.data() + given, d.cells.data() + d.cell_count, d.cells.data());
+        std::copy(d.marks.data() + std::min(given, d.marks_until), d.marks.data() + d.marks_until, d.marks.data());
+        d.marks_until -= std::min(given, d.marks_until);
+        d.overstrike_at -= std::min(given, d.overstrike_at);
         d.cell_count = kept;
     }
     if (kept == 0) {

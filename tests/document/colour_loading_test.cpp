@@ -11,8 +11,10 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "console/display.h"
 #include "control/reading.h"
 #include "document/document.h"
 #include "document/loader.h"
@@ -44,9 +46,9 @@ std::vector<std::string> shown_lines() {
     return lines;
 }
 
-std::vector<std::string> load(const std::string& bytes, bool large, bool utf8 = false) {
+std::vector<std::string> load(const std::string& bytes, bool large, bool utf8 = false, bool escapes = true) {
     fresh_session();
-    reading = {.utf8 = utf8, .large = large, .colours = true};
+    reading = {.utf8 = utf8, .large = large, .colours = escapes};
     open_document(write_document("coloured.txt", bytes));
     return shown_lines();
 }
@@ -99,6 +101,35 @@ TEST(ColourLoading, UnderUtf8TheCharactersAreCells) {
                                                                                             "04"});
 }
 
+TEST(ColourLoading, OverstrikesUnderUtf8) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"bold in the bright text colour", "N\bNA\bAM\bME\bE\n", {"NAME|0A0A0A0A"}},
+        {"underline in light cyan", "ls - list _\bd_\bi_\br\n", {"ls - list dir|" + repeated("02", 10) + "0B0B0B"}},
+        {"a word underlined after it", "word\b\b\b\b____\n", {"word|0B0B0B0B"}},
+        {"no overstrike, no colours", "plain\n", {"plain"}},
+        {"bold in an escape's colour under -R", "\x1b[34mB\bBx\x1b[m\n", {"Bx|0901"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(load(c.bytes, false, true), c.lines) << c.name;
+    }
+    // Without -u a backspace is a control byte, which vanishes.
+    fresh_session();
+    reading = {};
+    open_document(write_document("overstruck.txt", "N\bNA\bA\n"));
+    EXPECT_EQ(shown_lines(), std::vector<std::string>{"NNAA"});
+    // On cyan text an underline is yellow.
+    fresh_session();
+    reading = {.utf8 = true};
+    colours.text_attr = 0x13;
+    open_document(write_document("cyan.txt", "_\bu B\bB\n"));
+    EXPECT_EQ(shown_lines(), std::vector<std::string>{"u B|1E131B"});
+}
+
 // Coloured text like a repository's log: commits, coloured diff lines,
 // long lines that wrap, TABs, a few other sequences and broken ones.
 std::string coloured_log(std::size_t size, unsigned seed) {
@@ -116,7 +147,11 @@ std::string coloured_log(std::size_t size, unsigned seed) {
                             "\x1b[31",
                             "\r\n",
                             "\x1b",
-                            "\n"};
+                            "\n",
+                            "N\bNA\bAM\bME\bE ",
+                            "_\bu_\bn_\bd_\be_\br ",
+                            "long\b\b\bXY ",
+                            "\x1b[1mB\bB\x1b[m "};
     std::mt19937 random(seed);
     std::string text;
     while (text.size() < size) {
@@ -126,12 +161,12 @@ std::string coloured_log(std::size_t size, unsigned seed) {
 }
 
 TEST(ColourLoading, ALargeDocumentBuildsTheSameLinesAndColours) {
-    for (const bool utf8 : {false, true}) {
-        SCOPED_TRACE(utf8 ? "-u" : "bytes");
+    for (const auto& [utf8, escapes] : {std::pair{false, true}, std::pair{true, true}, std::pair{true, false}}) {
+        SCOPED_TRACE(std::string(utf8 ? "-u" : "") + (escapes ? " -R" : ""));
         const std::string bytes = coloured_log(400000, utf8 ? 7 : 8);
-        const std::vector<std::string> table = load(bytes, false, utf8);
+        const std::vector<std::string> table = load(bytes, false, utf8, escapes);
         ASSERT_LT(table.size(), 16000u);
-        const std::vector<std::string> large = load(bytes, true, utf8);
+        const std::vector<std::string> large = load(bytes, true, utf8, escapes);
         ASSERT_EQ(large.size(), table.size());
         for (std::size_t i = 0; i < table.size(); ++i) {
             ASSERT_EQ(large[i], table[i]) << "line " << i;

@@ -157,10 +157,65 @@ TEST(Utf8Decoding, Overstrikes) {
         {"backspace before a line end", "a\b\n", "a\n"},
         {"backspace with nothing before", "\bx", "\bx"},
         {"backspace after a TAB", "\t\bx", "\t\bx"},
+        {"an underscore written over a letter keeps it", "x\b_", "x"},
+        {"another letter replaces", "a\bb", "b"},
+        {"backspaces go back as col -b goes", "long\b\b\bXY", "lXYg"},
+        {"no further than the line's start", "ab\b\b\b\bXY", "XY"},
+        {"no further than a TAB", "\tab\b\b\bXY", "\tXY"},
+        {"the cursor goes on after the places it took", "abcd\b\b\bX\bYZ", "aYZd"},
+        {"at most 32 cells back", std::string(40, 'a') + std::string(35, '\b') + "X",
+         std::string(8, 'a') + "X" + std::string(31, 'a')},
+        {"back over a long run", std::string(100, 'r') + "\b\b\bXY", std::string(97, 'r') + "XYr"},
+        {"back over letters of two bytes", "жжж\b\bяя", cells({0xA6, 0xEF, 0xEF})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(decoded(c.text), c.cells);
+        EXPECT_EQ(decoded(c.text, c.name == std::string("back over letters of two bytes") ? 866 : 437), c.cells);
+    }
+}
+
+// What overstriking made of each cell: "b" bold, "u" underlined, "." not
+// overstruck, the bytes coming `piece` at a time.
+std::string marks_of(const std::string& text, std::size_t piece = 1 << 20) {
+    prepare_decoding(*find_code_page(437));
+    Utf8Decoder decoder;
+    std::string marks;
+    const CellSink collect = [&](const uint8_t*, std::size_t count) {
+        const char mark = decoder.mark_of_given == Overstrike::bold        ? 'b'
+                          : decoder.mark_of_given == Overstrike::underline ? 'u'
+                                                                           : '.';
+        marks.append(count, mark);
+    };
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+        decode_utf8(decoder, bytes + at, std::min(piece, text.size() - at), collect);
+    }
+    finish_utf8(decoder, collect);
+    return marks;
+}
+
+TEST(Utf8Decoding, OverstrikesMarkTheirCells) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* marks;
+    };
+    const Case cases[] = {
+        {"bold", "a N\bNA\bAM\bME\bE", "..bbbb"},
+        {"underline", "_\bf_\bi le", "uu..."},
+        {"an underscore written after", "f\b_", "u"},
+        {"bold underline stays underlined", "_\bx\bx", "u"},
+        {"another letter replaces, unmarked", "a\bb", "."},
+        {"a word underlined after it", "word\b\b\b\b____.", "uuuu."},
+        {"a word made bold after it", "bold\b\b\b\bbold", "bbbb"},
+        {"bold letter of two bytes", "é\bé", "b"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(marks_of(c.text), c.marks) << c.name;
+    }
+    const std::string page = "N\bNA\bAM\bME\bE\n  " + std::string(50, 'x') + "\b\b\b\b____ _\bu word\b\b\b\bword\n";
+    for (std::size_t piece = 1; piece < 20; ++piece) {
+        EXPECT_EQ(marks_of(page, piece), marks_of(page)) << piece;
     }
 }
 
@@ -171,7 +226,9 @@ TEST(Utf8Decoding, PiecesOfAnySize) {
     std::string text;
     for (int i = 0; i < 20; ++i) {
         text += "Строка " + std::to_string(i) + ": обычный текст, café e\u0301 “q” \xE2\x82 漢\U0001F600 ";
-        text += "N\bNA\bAM\bME\bE _\bu _\bж " + std::string(40, 'a') + "\xC3\n\t";
+        text += "N\bNA\bAM\bME\bE _\bu _\bж " + std::string(40, 'a') + "\b\b\bxyz\xC3\n\t";
+        text += "long\b\b\bXY жж\b\bяя " + std::string(std::size_t{3} * i, 'b') +
+                std::string(std::size_t{2} * i, '\b') + "AB\n";
     }
     for (const int code_page : {437, 866}) {
         SCOPED_TRACE(code_page);

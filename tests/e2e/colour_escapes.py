@@ -2,7 +2,8 @@
 against the headless machine's given the same options: a repository's
 coloured log and diff (on a pipe, and under -L), the output of
 ls --color, a hyperlink whose text stays, a search across coloured text
-whose highlight is drawn over the colours, and without -R the bytes of the
+whose highlight is drawn over the colours, a manual page's overstrikes
+under -u as bold and underline colours, and without -R the bytes of the
 sequences as text."""
 
 from harness import Failure, Suite
@@ -31,6 +32,11 @@ LS = (f"{ESC}[0m{ESC}[01;34mbin{ESC}[0m  {ESC}[01;36mlib64{ESC}[0m  {ESC}[01;32m
       f"  {ESC}[30;42mshared{ESC}[0m  {ESC}[40;31;01mbroken-link{ESC}[0m  plain.txt\n"
       f"{ESC}[01;35mpicture.png{ESC}[0m  {ESC}[37;41msetuid{ESC}[0m  {ESC}[01;31marchive.tar{ESC}[0m\n")
 
+# A manual page as nroff writes it: bold by striking a letter twice, underline
+# by an underscore under each letter, and a word underlined after it.
+MANUAL = ("N\bNA\bAM\bME\bE\n       ls - list directory contents\n\n"
+          "S\bSY\bYN\bNO\bOP\bPS\bSI\bIS\bS\n       l\bls\bs [_\bO_\bP_\bT_\bI_\bO_\bN]... [FILE\b\b\b\b____]...\n")
+
 LINK = (f"Read the {ESC}]8;;https://example.org/manual{ESC}\\manual{ESC}]8;;{ESC}\\ first,"
         f" or {ESC}]8;id=2;file:///usr/share/doc{ESC}\\{ESC}[4mthe docs{ESC}[24m{ESC}]8;;{ESC}\\.\n"
         f"{ESC}]0;a window title{ESC}\\{ESC}[2KAfter the title.{ESC}(B\n")
@@ -40,6 +46,7 @@ with Suite() as suite:
     (folder / "log.txt").write_text(log(12))
     (folder / "ls.txt").write_text(LS)
     (folder / "link.txt").write_text(LINK)
+    (folder / "ls.1.txt").write_text(MANUAL)
 
     piped = suite.session(["-R", "-"], cwd=folder, stdin=folder / "log.txt")
     with suite.case("-R: a coloured log, its escapes as colours"):
@@ -86,6 +93,22 @@ with Suite() as suite:
         expect_rows(want, {2: "Read the manual first, or the docs.", 3: "After the title."})
         link.press("Escape")
         link.expect_end("Esc")
+
+    manual = suite.session(["-u", "-"], cwd=folder, stdin=folder / "ls.1.txt")
+    with suite.case("-u: a manual page's overstrikes, bold bright and underline light cyan"):
+        want = manual.expect("the first page")
+        expect_rows(want, {2: "NAME", 5: "SYNOPSIS", 6: "       ls [OPTION]... [FILE]..."})
+        if (want.attribute(2, 0), want.attribute(6, 11), want.attribute(6, 23), want.attribute(3, 7)) != (
+                0x0A, 0x0B, 0x0B, 0x02):
+            raise Failure("bold, underline or the text is not in its colour")
+    with suite.case("-u: a search over the overstrikes is drawn over their colours"):
+        manual.press("F2", "=OPTION", "Enter")
+        want = manual.expect("F2 OPTION")
+        # The last line found: the page starts one line above it.
+        if bright_text(want, 3) != "OPTION":
+            raise Failure(f"painted: {bright_text(want, 3)!r}")
+        manual.press("Escape")
+        manual.expect_end("Esc")
 
     with suite.case("without -R: the sequences' bytes as text, the ESC dropped"):
         plain = suite.session(["ls.txt"], cwd=folder)

@@ -4,8 +4,8 @@ letters, box drawing and plain quotes for typographic ones, its UTF-8 name
 as letters on the title row, and a search typed with accented letters finds
 and paints its word; a Russian one under -c 866 is searched in Cyrillic; a
 file that starts with a byte-order mark is read as UTF-8 without -u; and a
-manual page from standard input shows its bold and underlined words as
-plain ones."""
+manual page from standard input shows its bold and underlined words in
+the colours of bold and underline."""
 
 from harness import Failure, Suite
 from harness.checks import bright_text, expect_rows
@@ -69,7 +69,7 @@ with Suite() as suite:
         marked.press("Escape")
         marked.expect_end("Esc")
 
-    with suite.case("a manual page on standard input: overstrikes become their characters"):
+    with suite.case("a manual page on standard input: overstrikes become their characters, coloured"):
         manual = suite.session(["-u", "-"], cwd=folder, stdin=folder / "ls.1.txt")
         manual.expect("first page")
         expect_rows(manual.pane.capture(), {2: "NAME", 3: "       ls - list directory"})
