@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "control/reading.h"
 #include "control/settings.h"
 #include "control/startup.h"
+#include "platform/pc/escaped_text.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/terminal.h"
 
@@ -40,6 +42,16 @@ bool open_closed_standard_files() {
     return input_closed;
 }
 
+// The settings files that did not open for want of a descriptor, which
+// the viewer took as none: a line each.
+std::string unopened_files_note() {
+    std::string note;
+    for (const UnopenedFile& file : pc.unopened_files) {
+        note += "pel: " + escaped_text(file.name) + " could not be opened: " + std::strerror(file.error) + "\n";
+    }
+    return note;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +72,7 @@ int main(int argc, char** argv) {
     reading = {command.code_page, command.utf8, command.large, command.colours};
     const int status = view_document(command.document);
     terminal_finish();
-    std::fputs(closing_note().c_str(), stderr);
-    return status;
+    const std::string unopened = unopened_files_note();
+    std::fputs((closing_note() + unopened).c_str(), stderr);
+    return unopened.empty() ? status : 1;
 }

@@ -137,6 +137,12 @@ bool dos_reads_may_wait(int handle) { return handle == waiting_handle; }
 int dos_open_file(const char* name) {
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
+        // The settings' reader knows a file that did not open only as none.
+        const int error = errno;
+        struct stat st {};
+        if ((error == EMFILE || error == ENFILE) && ::stat(name, &st) == 0) {
+            pc.unopened_files.push_back({name, error});
+        }
         return -1;
     }
     struct stat st {};

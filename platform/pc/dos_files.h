@@ -26,7 +26,9 @@ int dos_read(int handle, uint8_t* buffer, int count, bool (*stop)());
 // Whether reads of the handle may wait (a pipe, a FIFO, a device).
 bool dos_reads_may_wait(int handle);
 // A handle on a regular file that can be read (the settings), or -1: a
-// directory, a FIFO or a device does not open, and opening never waits.
+// directory, a FIFO or a device does not open, and opening never waits. A
+// file that is there and did not open for want of a descriptor is noted in
+// `pc.unopened_files`.
 int dos_open_file(const char* name);
 // Up to `count` bytes of a file `dos_open_file` opened; 0 at its end and
 // after a read error. A regular file's read never waits, so the presenter is

@@ -76,6 +76,7 @@ void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows, int rows) {
     pc.code_page = find_code_page(default_code_page);
     pc.stdin_is_console = false;
     pc.typed_line_rest.clear();
+    pc.unopened_files.clear();
 
     poke8(bda_segment, bda_video_mode, video_mode);
     poke16(bda_segment, bda_columns, static_cast<uint16_t>(std::clamp(columns, 1, 0xFFFF)));

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/pc/code_pages.h"
 
@@ -46,6 +47,12 @@ struct ScreenSize {
     int rows;
 };
 
+// A file the host could not open for want of a descriptor.
+struct UnopenedFile {
+    std::string name; // as the program named it
+    int error = 0;    // the host's reason, an errno value
+};
+
 struct Pc {
     Memory memory;
     std::deque<uint16_t> type_ahead; // scan code in the high byte, character in the low byte
@@ -75,6 +82,10 @@ struct Pc {
     // What the user typed on the console and standard input has not yet
     // taken: a line longer than the buffer of one read waits for the next.
     std::string typed_line_rest;
+    // Settings files that are there and did not open because no
+    // descriptor was left, which DOS knows only as files that did not
+    // open: the program tells of them as it ends.
+    std::vector<UnopenedFile> unopened_files;
 };
 
 extern Pc pc;

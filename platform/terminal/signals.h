@@ -34,7 +34,8 @@ void ignore_signal_keys();
 [[noreturn]] void give_back_and_end(int signal_number);
 
 // SIGWINCH and SIGCONT are noted from now on. The descriptor becomes
-// readable when one came; taking the news empties it.
+// readable when one came; taking the news empties it. -1 (errno says why)
+// when its pipe cannot be made.
 int watch_terminal_signals();
 struct TerminalNews {
     bool resized = false;   // the terminal may have a new size

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
@@ -49,6 +50,28 @@ std::string unknown_type_problem() {
     return "TERM=" + shown_term() + " is not in terminfo; set TERM to a type it has, such as xterm-256color";
 }
 
+// Whether an errno value says that the process, or the system, has no
+// descriptor left to give.
+bool out_of_descriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+// What failed for want of a descriptor, and the system's reason.
+std::string lacking_descriptors(const std::string& what, int error) {
+    return what + " could not be opened: " + std::strerror(error);
+}
+
+// Why terminfo gave no description: when no descriptor is left to open
+// one with (a duplicate of the terminal's is tried), that is why.
+std::string description_problem(int tty) {
+    const int probe = ::fcntl(tty, F_DUPFD_CLOEXEC, 0);
+    const int error = errno;
+    if (probe >= 0) {
+        ::close(probe);
+    } else if (out_of_descriptors(error)) {
+        return lacking_descriptors("the description of the terminal (TERM=" + shown_term() + ")", error);
+    }
+    return unknown_type_problem();
+}
+
 TerminalPresenter terminal;
 
 } // namespace
@@ -57,17 +80,30 @@ std::string TerminalPresenter::start(ScreenSize largest, bool colours, std::opti
     largest_ = largest;
     std::setlocale(LC_CTYPE, "");
     ignore_stop_signal();
-    if (!modes_.open()) {
-        return "needs a terminal to show the document on";
+    if (const int error = modes_.open(); error != 0) {
+        return out_of_descriptors(error) ? lacking_descriptors("the terminal (/dev/tty)", error)
+                                         : "needs a terminal to show the document on";
     }
     const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0' || !read_terminal_description(term, modes_.fd(), description_)) {
+    if (term == nullptr || *term == '\0') {
         modes_.close();
         return unknown_type_problem();
+    }
+    if (!read_terminal_description(term, modes_.fd(), description_)) {
+        std::string problem = description_problem(modes_.fd());
+        modes_.close();
+        return problem;
     }
     if (description_.cup.empty()) {
         modes_.close();
         return "the terminal (TERM=" + shown_term() + ") cannot place the cursor, which pel needs to show a screen";
+    }
+    // A new size and a continue after a stop must wake the wait for a key.
+    news_ = watch_terminal_signals();
+    if (news_ < 0) {
+        const int error = errno;
+        modes_.close();
+        return "the pipe that tells of the terminal's new size could not be made: " + std::string(std::strerror(error));
     }
     // Keys typed from now on are not echoed.
     size_ = terminal_size();
@@ -85,7 +121,6 @@ std::string TerminalPresenter::start(ScreenSize largest, bool colours, std::opti
     const ScreenSize pc_size = pc_screen_size();
     pc_reset(3, pc_size.columns, static_cast<uint8_t>(std::clamp(pc_size.rows - 1, 0, 255)));
     pc.stdin_is_console = isatty(0) != 0;
-    news_ = watch_terminal_signals();
     started_ = true;
     std::atexit([] { terminal.finish(); }); // an exit that skips the finish still gives the terminal back
     last_present_ = Clock::now();

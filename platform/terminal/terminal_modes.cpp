@@ -37,13 +37,14 @@ void write_all(int fd, std::string_view bytes) {
     }
 }
 
-bool TerminalModes::open() {
+int TerminalModes::open() {
     fd_ = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd_ >= 0 && tcgetattr(fd_, &saved_) == 0) {
-        return true;
+        return 0;
     }
+    const int error = errno;
     close();
-    return false;
+    return error;
 }
 
 void TerminalModes::close() {

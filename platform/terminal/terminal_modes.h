@@ -14,8 +14,8 @@
 class TerminalModes {
   public:
     // The controlling terminal, whatever standard input and output are;
-    // false when there is none.
-    bool open();
+    // 0, or why it could not be opened (an errno value).
+    int open();
     int fd() const { return fd_; }
     // The mouse's reports are taken with the other modes from now on (for a
     // description that has a mouse mode).
