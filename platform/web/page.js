@@ -238,8 +238,9 @@
     const code_page = Number(element("code-page").value);
     const utf8 = element("utf8").checked ? 1 : 0;
     const large = element("large").checked ? 1 : 0;
-    ccall("pel_web_run", "number", ["number", "number", "number", "number", "number", "string"],
-      [size.columns, size.rows, code_page, utf8, large, name], { async: true }).then(run_ended);
+    const colours = element("colours").checked ? 1 : 0;
+    ccall("pel_web_run", "number", ["number", "number", "number", "number", "number", "number", "string"],
+      [size.columns, size.rows, code_page, utf8, large, colours, name], { async: true }).then(run_ended);
   }
 
   function run_ended() {
@@ -522,7 +523,7 @@
       choice.blur();
       show_again();
     });
-    for (const box of [element("utf8"), element("large")]) {
+    for (const box of [element("utf8"), element("large"), element("colours")]) {
       box.addEventListener("change", () => {
         box.blur();
         show_again();

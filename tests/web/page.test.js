@@ -4,8 +4,8 @@
 // file; a file chosen while a document is shown takes its place; a name
 // that opens nothing ends with the viewer's refusal; a document too big
 // for the table shows the notice; loading shows its progress; the code page
-// chooser, the UTF-8 box and the All lines box show the document again. Each screen
-// is held against the headless machine's.
+// chooser, the UTF-8 box, the All lines box and the Colour escapes box show
+// the document again. Each screen is held against the headless machine's.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
@@ -233,6 +233,18 @@ test("the All lines box reads every line of a document longer than the table", a
   await page.waitForFunction(() => document.querySelector("#screen").children[0].textContent.includes("of 20000"));
   await settled(page);
   await expect_screen(page, { cwd: folder, args: ["-L", "long.txt"] }, "all lines");
+  await page.close();
+});
+
+test("the Colour escapes box shows the colours of a coloured document's escapes", async () => {
+  const page = await open_page(chromium.browser);
+  const log = write_document(folder, "log.txt",
+    "\x1b[33mcommit 4f2a\x1b[m\n\x1b[31m-old\x1b[m\n\x1b[32m+new\x1b[m \x1b]8;;http://example.org/\x1b\\link\x1b]8;;\x1b\\\n");
+  await choose(page, log);
+  await page.click("#colours");
+  await page.waitForFunction(() => document.querySelector("#screen").children[4].textContent.startsWith("+new link"));
+  await settled(page);
+  await expect_screen(page, { cwd: folder, args: ["-R", "log.txt"] }, "colour escapes");
   await page.close();
 });
 
