@@ -372,13 +372,16 @@ TEST(ChangingFile, LoadsTheBytesUpToItsSizeOrItsNewEnd) {
 }
 
 // A count of 32 bits would put the end of data at 20 bytes here. The file
-// is sparse, in memory, so that reading its 4 GiB of NULs is quick. Its
-// counts have ten digits, so the progress line is cut at the end of its row.
+// is sparse, and in memory where the machine has /dev/shm, so that reading
+// its 4 GiB of NULs is quick (in the temporary folder, where it goes
+// otherwise, it takes some seconds). Its counts have ten digits, so the
+// progress line is cut at the end of its row.
 TEST(LargeFile, OfMoreThanFourGibibytesLoadsToItsEnd) {
-    const std::filesystem::path folder = "/dev/shm";
-    if (!std::filesystem::is_directory(folder) || ::access(folder.c_str(), W_OK) != 0) {
-        GTEST_SKIP() << "needs /dev/shm for a quick sparse file";
-    }
+    const std::filesystem::path shared_memory = "/dev/shm";
+    const std::filesystem::path folder =
+        std::filesystem::is_directory(shared_memory) && ::access(shared_memory.c_str(), W_OK) == 0
+            ? shared_memory
+            : std::filesystem::temp_directory_path();
     const std::string path = (folder / ("pel_large_" + std::to_string(::getpid()))).string();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
