@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 // The cursor shape that hides the cursor: bit 5 of the start line set.
 constexpr int16_t hidden_cursor_shape = 0x2000;
@@ -73,9 +74,9 @@ constexpr int16_t new_screen_size = -1;
 // `read_key` gives it, or `new_screen_size` once the screen has taken the
 // display's new size, which the BIOS data area then tells.
 int16_t read_command_key();
-// Whether an Esc is among the keystrokes typed and not yet read; they stay
-// there.
-bool escape_typed();
+// The keystrokes typed and not yet read, the first typed first: the scan
+// code in the high byte, the character in the low byte.
+const std::deque<uint16_t>& typed_keystrokes();
 
 // Text output from the cursor on, in `attr`, cut at the right edge of the
 // row. `use_bios` chooses the path: false stores the cells straight into
@@ -104,6 +105,9 @@ void read_number(int16_t& value);
 // The same for a number of up to `most_digits` digits, wide enough for
 // any of them; one of more digits reads as 10 to the `most_digits`.
 void read_long_number(int64_t& value, int most_digits);
+// Whether the line and number input take the keys typed: standard input
+// is the console, and its input has not ended.
+bool prompts_read_keys();
 // Writes `text` to the console through DOS, from the cursor on.
 void console_write(const char* text);
 

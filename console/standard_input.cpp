@@ -7,6 +7,7 @@
 #include "console/decimal_reader.h"
 #include "console/text_stream.h"
 #include "platform/pc/dos_console.h"
+#include "platform/pc/pc.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ void read_long_number(int64_t& value, int most_digits) {
     read_long_decimal(in, value, most_digits);
     discard_rest_of_line();
 }
+
+bool prompts_read_keys() { return pc.stdin_is_console && !input.bytes.ended(); }
 
 void console_write(const char* text) {
     for (const char* p = text; *p != '\0'; ++p) {

@@ -20,6 +20,8 @@ class TextStream {
     // The next byte, or `end`; `take` consumes it.
     int peek();
     void take();
+    // Whether the stream has been found to end.
+    bool ended() const { return ended_; }
 
   private:
     Source source_;

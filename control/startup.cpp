@@ -15,6 +15,7 @@
 #include "control/reading.h"
 #include "control/screen_size.h"
 #include "control/settings.h"
+#include "control/typed_ahead.h"
 #include "document/document.h"
 #include "document/loader.h"
 #include "document/utf8_decoder.h"
@@ -96,7 +97,8 @@ void draw_frame() {
 
 // The loader has the progress line shown after each chunk, is told a page's
 // size, and has the first page drawn once it is complete; a document of a
-// page or less is drawn when it has loaded.
+// page or less is drawn when it has loaded. It stops reading for the Esc
+// that will end the viewer.
 LoadCalls load_calls_for(const Surroundings& surroundings) {
     LoadCalls calls;
     calls.progress = show_progress;
@@ -108,6 +110,7 @@ LoadCalls load_calls_for(const Surroundings& surroundings) {
     calls.too_big = show_too_big_notice;
     calls.line_storage = surroundings.line_storage;
     calls.text_attr = static_cast<uint8_t>(colours.text_attr);
+    calls.typed_keys_end = typed_keys_end_viewer;
     return calls;
 }
 

@@ -23,11 +23,14 @@ namespace {
 
 const Reading* current_reading = nullptr; // while a document loads
 const LoadCalls* current_calls = nullptr; // the same
-// An Esc typed while a stream or a large file is read ends the reading
-// there, as its end would, whether or not the stream keeps the reader
-// waiting: one that never stalls would otherwise never end. The Esc stays
-// typed, for the command loop to leave by.
+// The Esc that will end the viewer, typed while a stream or a large file
+// is read, ends the reading there, as its end would, whether or not the
+// stream keeps the reader waiting: one that never stalls would otherwise
+// never end. The Esc stays typed, for the command loop to leave by. An
+// Esc that a prompt or a notice will take leaves the reading be.
 bool reads_end_on_escape = false;
+
+bool typed_keys_end() { return current_calls->typed_keys_end && current_calls->typed_keys_end(); }
 
 void report_first_page() {
     loader.first_page_shown = true;
@@ -171,7 +174,7 @@ void prepare_reading(int handle) {
 // is read on while it is shorter than a byte-order mark and begins as one,
 // so that a pipe that gives a byte at a time has its mark found too.
 int read_chunk(int handle, uint8_t* buffer, int asked) {
-    bool (*const stop)() = reads_end_on_escape ? escape_typed : nullptr;
+    bool (*const stop)() = reads_end_on_escape ? typed_keys_end : nullptr;
     int n = dos_read(handle, buffer, asked, stop);
     while (loader.bytes_read == 0 && n > 0 && static_cast<std::size_t>(n) < byte_order_mark.size() &&
            begins_byte_order_mark(buffer, static_cast<std::size_t>(n))) {

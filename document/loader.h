@@ -78,6 +78,10 @@ struct LoadCalls {
     std::function<void()> too_big;
     LineStorage line_storage = allocate_from_heap; // where each line's text is stored
     uint8_t text_attr = 2;                         // the attribute of text without colours of its own, as -R reads it
+    // Whether the keys typed so far will end the viewer: a stream, or a
+    // large document, is then read no further, as at its end. Asked before
+    // each read and while a stream keeps the reader waiting.
+    std::function<bool()> typed_keys_end;
 };
 
 // An input of unknown size that goes on past this many bytes (a device that

@@ -65,32 +65,26 @@ void erase_echo() {
 // One line as the user edits it, ending in CR LF. Ctrl-Z (or Ctrl-D) ends
 // the input wherever it is typed: what came before it is still handed
 // over, and the Ctrl-Z after it tells the reader that nothing follows.
+// Each character the line takes is echoed, and the echo of each it gives
+// back is wiped.
 std::string typed_line() {
     std::string line;
     for (;;) {
-        const uint8_t character = low(typed_key());
-        if (character == ctrl_z || character == ctrl_d) {
+        const std::size_t before = line.size();
+        const LineKey effect = edit_typed_line(line, typed_key());
+        if (effect == LineKey::ends_input) {
             return line + static_cast<char>(ctrl_z);
         }
-        if (character == enter) {
+        if (effect == LineKey::ends_line) {
             const Cursor at = cursor();
             place_cursor(at.row + 1 < screen_rows() ? at.row + 1 : at.row, 0);
             return line + "\r\n";
         }
-        if (character == backspace) {
-            if (!line.empty()) {
-                line.pop_back();
-                erase_echo();
-            }
-        } else if (character == escape) {
-            for (; !line.empty(); line.pop_back()) {
-                erase_echo();
-            }
-        } else if ((character >= 32 && character != 127) || character == tab) {
-            if (int(line.size()) < dos_line_limit) {
-                line += static_cast<char>(character);
-                dos_direct_console_output(character == tab ? ' ' : character);
-            }
+        for (std::size_t kept = line.size(); kept < before; ++kept) {
+            erase_echo();
+        }
+        if (line.size() > before) {
+            dos_direct_console_output(line.back() == tab ? ' ' : static_cast<uint8_t>(line.back()));
         }
     }
 }
@@ -106,6 +100,28 @@ int read_console_line(uint8_t* buffer, int capacity) {
 }
 
 } // namespace
+
+LineKey edit_typed_line(std::string& line, uint16_t key) {
+    const uint8_t character = low(key);
+    if (character == ctrl_z || character == ctrl_d) {
+        return LineKey::ends_input;
+    }
+    if (character == enter) {
+        return LineKey::ends_line;
+    }
+    if (character == backspace) {
+        if (!line.empty()) {
+            line.pop_back();
+        }
+    } else if (character == escape) {
+        line.clear();
+    } else if ((character >= 32 && character != 127) || character == tab) {
+        if (int(line.size()) < dos_line_limit) {
+            line += static_cast<char>(character);
+        }
+    }
+    return LineKey::edits;
+}
 
 void dos_direct_console_output(uint8_t character) {
     Cursor at = cursor();

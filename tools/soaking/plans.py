@@ -1,7 +1,9 @@
 """What a session does, from the seed and the session's number alone: its
 document, options (-L, -u), terminal (size, type, locale), code page, and
 steps: bursts of keys, resizes, and text typed at the prompts; and the
-ending, Esc, often with a burst of signal keys right after it.
+ending, Esc, often with a burst of signal keys right after it. Some
+sessions type keys ahead, an Esc at a prompt among them, while pel reads
+its document under -L or from a FIFO whose writer stalls.
 
 Most sessions are "looking" sessions: every key is one that the headless
 machine can be told (pel_headless_screen's key names, and text), so that
@@ -87,6 +89,17 @@ def _burst(rng):
     return items
 
 
+def _typed_ahead(rng, utf8, lines):
+    """Keys typed before pel has read its document, or while it reads: now
+    and then a move, then a prompt, something typed at it and the Esc that
+    wipes it, a burst of their own with the Esc last (a key right behind it
+    would make it Alt and that key); then the prompt's text again and
+    Enter."""
+    first = [rng.choice(MOVES) for _ in range(rng.choice([0, 0, 1, 2]))]
+    first += [rng.choice(["F2", "F5"]), *_typed(rng, utf8, lines), "Escape"]
+    return [first, [*_typed(rng, utf8, lines), "Enter"]]
+
+
 def _options(rng):
     """The options of the session: sometimes -L, sometimes -u, each in its
     short or long form."""
@@ -141,6 +154,16 @@ def plan(seed, number):
                 if rng.random() < 0.9:
                     steps.append(("keys", ["Enter"]))
     session["steps"] = steps
+    # Keys typed ahead, under -L or with the document coming through a
+    # FIFO (often both), drawn apart too. The FIFO's writer stalls once:
+    # after a share of the document, for a while.
+    ahead_rng = random.Random(f"{seed}:{number}:typed ahead")
+    large = bool({"-L", "--large"} & set(options))
+    session["typed_ahead"], session["stream"] = [], None
+    if not wild and session["name"] == "doc.txt" and ahead_rng.random() < 0.2:
+        session["typed_ahead"] = _typed_ahead(ahead_rng, utf8, lines)
+        if not large or ahead_rng.random() < 0.5:
+            session["stream"] = (ahead_rng.random(), ahead_rng.uniform(0.2, 1.0))
     session["ending"] = rng.choice([None, None] + SIGNAL_KEYS)
     session["ending_count"] = rng.randrange(1, 40)
     return session

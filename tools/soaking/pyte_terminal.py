@@ -221,14 +221,17 @@ def key_strings(term):
 
 
 class PyteTerminal:
+    """pel (`argv`) in a pseudo-terminal; `prefix` is a command that starts
+    it in its turn, as its own process (after a wait, say)."""
+
     name = "pyte"
     # pel's bytes reach pyte as soon as it writes them.
     steady = 0.08
 
-    def __init__(self, out, argv, session, cwd):
+    def __init__(self, out, argv, session, cwd, prefix=()):
         columns, rows = session["size"]
         self.stderr_path = out / "stderr"
-        runner = ["sh", "-c", 'ulimit -c 0; exec "$@" 2>"$0"', str(self.stderr_path), *argv]
+        runner = ["sh", "-c", 'ulimit -c 0; exec "$@" 2>"$0"', str(self.stderr_path), *prefix, *argv]
         self.run = PtyRun(runner, cwd, session["term"], columns, rows, session["locale"])
         self.keys = key_strings(session["term"])
         self.screen_ = _Screen(columns, rows)

@@ -6,6 +6,7 @@ of the headless machine's session, the exit status (a death by a signal
 among them), and hangs."""
 
 import contextlib
+import errno
 import fcntl
 import itertools
 import os
@@ -14,6 +15,7 @@ import shutil
 import signal
 import struct
 import termios
+import threading
 import time
 from pathlib import Path
 
@@ -49,9 +51,61 @@ def unread(tty):
     return struct.unpack("i", fcntl.ioctl(tty, termios.FIONREAD, b"\0\0\0\0"))[0]
 
 
+def line_edited(tty):
+    """Whether the terminal still edits what is typed a line at a time, as
+    before pel has taken it."""
+    return bool(termios.tcgetattr(tty)[3] & termios.ICANON)
+
+
 def indented(lines, most=60):
     shown = ["      " + line for line in lines[:most]]
     return "\n".join(shown + (["      ..."] if len(lines) > most else []))
+
+
+class Feeder:
+    """The writer of a FIFO: it waits for a reader, writes the first `share`
+    of `content`, stalls for `pause` seconds, writes the rest and closes it.
+    A reader that goes away ends it."""
+
+    def __init__(self, path, content, share, pause):
+        self.path, self.content, self.pause = path, content, pause
+        self.cut = int(len(content) * share)
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._write, daemon=True)
+        self.thread.start()
+
+    def _write(self):
+        while not self.stopping.is_set():
+            try:
+                fd = os.open(self.path, os.O_WRONLY | os.O_NONBLOCK)
+                break
+            except OSError as error:
+                if error.errno != errno.ENXIO:
+                    return
+                time.sleep(0.005)
+        else:
+            return
+        try:
+            os.set_blocking(fd, True)
+            self._put(fd, self.content[:self.cut])
+            if not self.stopping.wait(self.pause):
+                self._put(fd, self.content[self.cut:])
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+
+    def _put(self, fd, data):
+        view = memoryview(data)
+        while view and not self.stopping.is_set():
+            view = view[os.write(fd, view[:65536]):]
+
+    def join(self, seconds):
+        self.thread.join(seconds)
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join(5)
 
 
 class SessionRun:
@@ -69,27 +123,66 @@ class SessionRun:
         self.stop_at_break = stop_at_break
         self.timed = timed  # a session of the run, which stops soon after its deadline
         self.result = Result()
+        self.feeder = None  # the writer of the document's FIFO
 
     def run(self):
         out = self.context.work / f"{self.emulator}-{self.session['number']}-{next(self.counter)}"
         cwd = out / "folder"
         cwd.mkdir(parents=True)
+        # A document that comes through a FIFO is, for the headless machine,
+        # a file of the same name and bytes in a folder of its own.
+        headless_cwd = cwd
+        stream = self.session.get("stream")
         if self.session["lines"] is not None:
-            (cwd / "doc.txt").write_bytes(b"".join(self.lines))
+            content = b"".join(self.lines)
+            if stream:
+                os.mkfifo(cwd / "doc.txt")
+                headless_cwd = out / "headless"
+                headless_cwd.mkdir()
+                self.feeder = Feeder(cwd / "doc.txt", content, *stream)
+            (headless_cwd / "doc.txt").write_bytes(content)
         args = ([f"--codepage={self.session['code_page']}"] if self.session["code_page"] else []) + (
             self.session["options"]) + ([self.session["name"]] if self.session["name"] else [])
         argv = [str(self.context.pel), *args]
-        expectation = self.expectation = Expectation(self.context.tool, self.session, args, cwd)
+        # Keys typed ahead of a file are typed before pel starts.
+        prefix = ["sh", "-c", 'sleep 0.5; exec "$0" "$@"'] if self.session.get("typed_ahead") and not stream else []
+        expectation = self.expectation = Expectation(self.context.tool, self.session, args, headless_cwd)
         if self.emulator == "tmux":
-            terminal = TmuxTerminal(self.context.tmux, out, argv, self.session, cwd)
+            terminal = TmuxTerminal(self.context.tmux, out, argv, self.session, cwd, prefix)
         else:
-            terminal = PyteTerminal(out, argv, self.session, cwd)
+            terminal = PyteTerminal(out, argv, self.session, cwd, prefix)
         try:
             self.drive(terminal, expectation)
         finally:
             terminal.close()
+            if self.feeder:
+                self.feeder.stop()
             shutil.rmtree(out, ignore_errors=True)
         return self.result
+
+    def type_ahead(self, terminal, expectation):
+        """The keys typed ahead: the burst that ends in a prompt's Esc, and
+        once pel has read it, the rest; then the FIFO's writer is given the
+        time to write the whole document, so that the screens are looked at
+        once pel has read it (a notice may keep pel from reading it all)."""
+        typed = self.session.get("typed_ahead")
+        if not typed:
+            return
+        for burst in typed:
+            terminal.send(burst)
+            expectation.add(("keys", burst))
+            self.result.keys += len(burst)
+            # The terminal may write the keys a while after it was told to,
+            # and until pel has taken the terminal they wait in a line not
+            # yet ended, which counts as nothing to read: they are given
+            # time to come, pel to take the terminal and then to read them.
+            time.sleep(0.3)
+            deadline = time.monotonic() + 10
+            while (line_edited(terminal.tty) or unread(terminal.tty)) and time.monotonic() < deadline:
+                time.sleep(0.005)
+            time.sleep(0.05)
+        if self.feeder:
+            self.feeder.join(self.session["stream"][1] + 5)
 
     def settle(self, terminal, limit=20.0):
         """Waits until pel has read every byte typed and sleeps, twice in a
@@ -126,6 +219,7 @@ class SessionRun:
     def drive(self, terminal, expectation):
         self.expected_status = None  # known once the headless session is seen to end
         looking = not self.context.args.blind
+        self.type_ahead(terminal, expectation)
         if not self.settle(terminal):
             return self.hung(terminal, "still busy 20 s after it started")
         if looking and not self.look(terminal, expectation, 0):

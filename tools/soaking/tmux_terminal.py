@@ -60,11 +60,14 @@ class TmuxServer:
 
 
 class TmuxTerminal:
+    """pel (`argv`) in a pane; `prefix` is a command that starts it in its
+    turn, as its own process (after a wait, say)."""
+
     name = "tmux"
     # tmux takes in pel's bytes in its own time.
     steady = 0.15
 
-    def __init__(self, server, out, argv, session, cwd):
+    def __init__(self, server, out, argv, session, cwd, prefix=()):
         self.server = server
         self.out = out
         self.pane = out.name
@@ -73,7 +76,7 @@ class TmuxTerminal:
         (out / "locale").write_text(session["locale"])
         columns, rows = session["size"]
         command = " ".join(shlex.quote(a) for a in ["bash", "--norc", "--noprofile", str(server.runner), str(out),
-                                                      *argv])
+                                                      *prefix, *argv])
         server.run("new-session", "-d", "-s", self.pane, "-x", str(columns), "-y", str(rows), "-c", str(cwd), command)
         path = server.run("display-message", "-p", "-t", self.pane, "#{pane_tty}").strip()
         self.tty = os.open(path, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
