@@ -168,7 +168,13 @@ std::string closing_note() {
         note +=
             message_start() + loader.read_error + " after reading " + std::to_string(loader.bytes_read) + " bytes\n";
     }
-    if (!loader.large && loader.load_stopped) {
+    if (!loader.large && loader.no_end_seen) {
+        // Such an input may never end, -L or not.
+        const int64_t lines = document_lines();
+        note += "pel: the input did not end within " + std::to_string(unknown_size_limit >> 30) +
+                " GiB; only its first " + std::to_string(loader.bytes_taken) + " bytes were shown, " +
+                std::to_string(lines) + (lines == 1 ? " line\n" : " lines\n");
+    } else if (!loader.large && loader.load_stopped) {
         note +=
             "pel: only the first " + std::to_string(document_lines()) + " lines were shown; pel -L shows all of them\n";
     }

@@ -33,5 +33,6 @@ int view_document(const char* document, const Surroundings& surroundings = {});
 // each with its line end: why the document did not open ("pel: NAME:
 // CAUSE"), or that a read error ended it and after how many bytes; that the
 // "File too big" notice stopped the loading, and that -L shows the whole
-// document. Empty when none of these happened.
+// document, or, for an input that did not end within its limit, how much
+// of it was shown. Empty when none of these happened.
 std::string closing_note();

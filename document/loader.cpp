@@ -47,6 +47,17 @@ void stop_too_big() {
     loader.load_stopped = true;
 }
 
+// An input without a size has gone on too long: it is read no further, as
+// at its end, and then it is too big. The line it was in keeps what came
+// of it, unless that line fills a table already full.
+void stop_at_size_limit() {
+    loader.no_end_seen = true;
+    finish_unended_line(loader.count.assembly);
+    if (!loader.load_stopped) {
+        stop_too_big();
+    }
+}
+
 constexpr std::array<uint8_t, 3> byte_order_mark = {0xEF, 0xBB, 0xBF};
 
 // Whether the `count` bytes at `bytes` are all or the start of a byte-order
@@ -257,7 +268,7 @@ void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
             }
             show_counted_first_page();
         } else if (!loader.length_known && loader.bytes_taken > unknown_size_limit && !loader.load_stopped) {
-            stop_too_big();
+            stop_at_size_limit();
         }
     }
     if (!loader.large || !loader.length_known) {

@@ -36,6 +36,7 @@ struct Loader {
     bool end_of_data = false;                      // once the document's last byte has been examined
     bool first_page_shown = false; // once the document proved longer than a page and its first page was drawn
     bool load_stopped = false;     // once the notice that the document is too big has stopped loading
+    bool no_end_seen = false;      // an input without a size went on past `unknown_size_limit` and was read no further
     // -L: the document is large. Its lines are counted, with no limit but
     // memory's, and their starts kept in the line index; the file stays
     // open, or a stream is kept, to build the lines from.
@@ -85,7 +86,8 @@ struct LoadCalls {
 };
 
 // An input of unknown size that goes on past this many bytes (a device that
-// never ends) is too big, like a full table; a large document has no such
+// never ends) is too big, like a full table, and the line it was in the
+// middle of is kept, as a file's last line is; a large document has no such
 // limit.
 constexpr uint64_t unknown_size_limit = uint64_t{1} << 30;
 

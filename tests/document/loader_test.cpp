@@ -19,6 +19,7 @@
 
 #include "console/display.h"
 #include "control/command_loop.h"
+#include "control/startup.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "platform/headless/headless.h"
@@ -321,14 +322,20 @@ TEST(UnknownSize, TheEndOfInputEndsTheData) {
     EXPECT_EQ(headless().waits, 0);
 }
 
+// The line it was in the middle of is kept, as the same bytes in a file
+// make one line; the note on the way out tells how much was shown, and
+// promises nothing of -L, which such an input may outlast too.
 TEST(UnknownSize, ADeviceThatNeverEndsIsTooBigAfterOneGibibyte) {
     fresh_session();
     open_document("/dev/zero");
     EXPECT_EQ(headless().waits, 1);
     EXPECT_TRUE(loader.load_stopped);
-    EXPECT_EQ(line_table.line_count, 0);
+    ASSERT_EQ(line_table.line_count, 1);
+    EXPECT_EQ(line_text(0), "");
     EXPECT_GT(loader.bytes_taken, unknown_size_limit);
     EXPECT_LE(loader.bytes_taken, unknown_size_limit + chunk_size);
+    EXPECT_EQ(closing_note(), "pel: the input did not end within 1 GiB; only its first " +
+                                  std::to_string(loader.bytes_taken) + " bytes were shown, 1 line\n");
 }
 
 // The size is taken once, at the start. A file that grows adds nothing past

@@ -2,14 +2,16 @@
 against the headless machine's: 16000 lines load whole; the 16001st line
 raises the "File too big" notice, a key closes it and 16000 lines can be
 viewed, and pel says on standard error as it ends that -L shows them all;
-/dev/zero, which never ends and has no size, is too big after 1 GiB;
+/dev/zero, which never ends and has no size, is too big after 1 GiB, and
+the line it was in is kept ("1 to 1 of 1", as a file of the same bytes
+shows), and pel says as it ends how much it showed;
 a sparse file of 5 GiB, whose byte counts need more than 32 bits, is read
 to its end."""
 
 import os
 from pathlib import Path
 
-from harness import Suite
+from harness import Failure, Suite
 
 with Suite() as suite:
     folder = suite.folder("big")
@@ -41,5 +43,8 @@ with Suite() as suite:
                 # begins, which ends it at once: the terminal's session,
                 # stopped by the notice, also says so as it ends.
                 if name == "/dev/zero" and keys == ["Escape"]:
-                    want.notes = ["pel: only the first 0 lines were shown; pel -L shows all of them"]
+                    want.notes = ["pel: the input did not end within 1 GiB; only its first 1073750000 bytes were"
+                                  " shown, 1 line"]
                 session.expect(name, want=want)
+                if name == "/dev/zero" and keys == ["Enter"] and not want.text(0).endswith("1 to     1 of     1"):
+                    raise Failure(f"the title row is {want.text(0)!r}, not the one line read")
