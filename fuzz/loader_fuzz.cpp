@@ -34,6 +34,7 @@
 #include "control/program_state.h"
 #include "control/reading.h"
 #include "control/startup.h"
+#include "document/colour_escapes.h"
 #include "document/document.h"
 #include "document/line_table.h"
 #include "document/loader.h"
@@ -44,36 +45,53 @@
 
 namespace {
 
-// The display lines a document gives, and whether it had more than the
-// table holds (the notice then waits for a key).
+// The display lines a document gives, each line's attributes (empty for
+// one all in the text colour), and whether it had more than the table
+// holds (the notice then waits for a key).
 struct Transcript {
     std::vector<std::string> lines;
+    std::vector<std::string> colours;
     bool too_big = false;
 };
+
+constexpr uint8_t text_attr = 2; // the default text colour, which no settings file changes here
+
+// The attributes of a line as the transcript keeps them: none when all
+// are the text colour.
+std::string kept_colours(const std::string& attributes) {
+    return attributes.find_first_not_of(static_cast<char>(text_attr)) == std::string::npos ? "" : attributes;
+}
 
 // The byte rules, one byte at a time: a TAB becomes byte 255 and a blank; at
 // position 131 or beyond any byte ends the line, and a printable one (127
 // too) is kept as its last character; other control bytes and 127 vanish;
 // LF ends a line, and so does the last byte of the document.
-Transcript transcribe(const uint8_t* data, std::size_t size, std::size_t most = static_cast<std::size_t>(max_lines)) {
+// Each byte's attribute, when given, goes with the cells it becomes.
+Transcript transcribe(const uint8_t* data, std::size_t size, std::size_t most = static_cast<std::size_t>(max_lines),
+                      const uint8_t* attributes = nullptr) {
     Transcript t;
     std::string line;
+    std::string colours;
     for (std::size_t i = 0; i < size; ++i) {
         const uint8_t b = data[i];
+        const char attribute = static_cast<char>(attributes != nullptr ? attributes[i] : text_attr);
         bool ends = i + 1 == size;
         if (b == '\t') {
             line += '\xff';
             line += ' ';
+            colours.append(2, attribute);
             ends = ends || line.size() >= 131;
         } else if (line.size() >= 131) {
             if (b > 31) {
                 line += static_cast<char>(b);
+                colours += attribute;
             }
             ends = true;
         } else if (b == '\n') {
             ends = true;
         } else if (b >= 32 && b != 127) {
             line += static_cast<char>(b);
+            colours += attribute;
         }
         if (ends) {
             if (t.lines.size() == most) {
@@ -81,10 +99,39 @@ Transcript transcribe(const uint8_t* data, std::size_t size, std::size_t most = 
                 return t;
             }
             t.lines.push_back(line);
+            t.colours.push_back(kept_colours(colours));
             line.clear();
+            colours.clear();
         }
     }
     return t;
+}
+
+// The text that reading the escapes a byte at a time leaves, and each of
+// its bytes' attributes.
+struct EscapesRead {
+    std::string text;
+    std::string attributes;
+};
+
+EscapesRead read_escapes_bytewise(const uint8_t* data, std::size_t size) {
+    EscapeReader reader = escape_reader_for(text_attr);
+    EscapesRead read;
+    for (std::size_t i = 0; i < size; ++i) {
+        const uint8_t* p = data + i;
+        while (p != data + i + 1) {
+            TextRun run;
+            p = read_text_run(reader, p, data + i + 1, run);
+            read.text.append(reinterpret_cast<const char*>(run.text), run.length);
+            read.attributes.append(run.length, static_cast<char>(run.attribute));
+        }
+    }
+    return read;
+}
+
+// The attributes of a stored or built line, as the transcript keeps them.
+std::string colours_of(const uint8_t* colours, std::size_t length) {
+    return colours == nullptr ? "" : kept_colours(std::string(reinterpret_cast<const char*>(colours), length));
 }
 
 std::filesystem::path scratch;
@@ -121,10 +168,11 @@ void free_fenced_lines() {
     fenced_lines.clear();
 }
 
-void check_line_text(const char* text, std::size_t allocated, const char* source) {
+void check_line_text(const char* text, std::size_t allocated, bool coloured, const char* source) {
     const std::size_t length = std::strlen(text);
     check(length <= 133, "a line is longer than 133 characters", source);
-    check(allocated == length + 1, "a line's storage is not its length + 1 bytes", source);
+    check(allocated == (coloured ? 2 * length + 1 : length + 1),
+          "a line's storage is not its length + 1 bytes, and an attribute a cell when it has colours", source);
     for (std::size_t j = 0; j < length; ++j) {
         const auto c = static_cast<uint8_t>(text[j]);
         check(c >= 32, "a line holds a control byte", source);
@@ -151,9 +199,10 @@ void report_difference(std::size_t index, const std::string& expected, const std
 
 // Loads the document of that name as the program does at start-up and
 // checks the table against the transcript.
-void load_and_check(const std::string& name, const Transcript& expected, Storage kind, bool utf8, const char* source) {
+void load_and_check(const std::string& name, const Transcript& expected, Storage kind, Reading chosen,
+                    const char* source) {
     reset_program_state();
-    reading.utf8 = utf8;
+    reading = chosen;
     free_fenced_lines();
     headless_start(80, 25);
     allocated_sizes.clear();
@@ -173,7 +222,7 @@ void load_and_check(const std::string& name, const Transcript& expected, Storage
     check(allocated_sizes.size() == count, "an allocation was made for no stored line", source);
     for (std::size_t i = 0; i < count; ++i) {
         check(line_table.lines[i] != nullptr, "a stored line is missing", source);
-        check_line_text(line_table.lines[i], allocated_sizes[i], source);
+        check_line_text(line_table.lines[i], allocated_sizes[i], line_table.coloured.test(i), source);
     }
     check(count == line_table.lines.size() || line_table.lines[count] == nullptr, "an entry past line_count is in use",
           source);
@@ -183,6 +232,13 @@ void load_and_check(const std::string& name, const Transcript& expected, Storage
         if (expected.lines[i] != line_table.lines[i]) {
             report_difference(i, expected.lines[i], line_table.lines[i]);
             check(false, "a line differs from the transcript", source);
+        }
+        const std::string colours =
+            colours_of(document_line_colours(static_cast<int64_t>(i)), expected.lines[i].size());
+        check(colours.empty() || line_table.coloured.test(i), "a line in the text colour keeps colours", source);
+        if (expected.colours[i] != colours) {
+            report_difference(i, expected.colours[i], colours);
+            check(false, "a line's colours differ from the transcript", source);
         }
     }
     // The headless keyboard answers the notice's wait; nothing else waits
@@ -196,9 +252,10 @@ void load_and_check(const std::string& name, const Transcript& expected, Storage
 // Loads the document of that name as pel -L does and checks its lines, all
 // of them, against the transcript; and that the search finds the line a
 // search of every line's text finds, for a few texts taken from the lines.
-void load_large_and_check(const std::string& name, const Transcript& expected, bool utf8, const char* source) {
+void load_large_and_check(const std::string& name, const Transcript& expected, Reading chosen, const char* source) {
     reset_program_state();
-    reading = {.utf8 = utf8, .large = true};
+    reading = chosen;
+    reading.large = true;
     headless_start(80, 25);
     check(::chdir(scratch.c_str()) == 0, "cannot enter the scratch folder", "harness");
     const bool opened = start_viewer(name.c_str(), {.settings_root = no_root_settings});
@@ -210,6 +267,11 @@ void load_large_and_check(const std::string& name, const Transcript& expected, b
         if (expected.lines[i] != built) {
             report_difference(i, expected.lines[i], built);
             check(false, "a built line differs from the transcript", source);
+        }
+        const std::string colours = colours_of(document_line_colours(static_cast<int64_t>(i)), built.size());
+        if (expected.colours[i] != colours) {
+            report_difference(i, expected.colours[i], colours);
+            check(false, "a built line's colours differ from the transcript", source);
         }
     }
     for (std::size_t k = 0; k < expected.lines.size() && k < 64; k += 7) {
@@ -230,13 +292,19 @@ void load_large_and_check(const std::string& name, const Transcript& expected, b
 // The cells of the document read as UTF-8 in code page 437, decoded a byte
 // at a time, so that every character goes through the decoder's rules one
 // by one and none through the blocks the loader's chunks go through.
-std::string decoded_cells(const uint8_t* data, std::size_t size) {
+// Each cell's attribute is what its overstrike makes of the text colour:
+// bold bright, underline light cyan.
+EscapesRead decoded_cells(const uint8_t* data, std::size_t size) {
     prepare_decoding(*find_code_page(default_code_page));
-    std::string cells;
-    const CellSink collect = [&cells](const uint8_t* some, std::size_t count) {
-        cells.append(reinterpret_cast<const char*>(some), count);
-    };
+    EscapesRead cells;
     Utf8Decoder decoder;
+    const CellSink collect = [&cells, &decoder](const uint8_t* some, std::size_t count) {
+        cells.text.append(reinterpret_cast<const char*>(some), count);
+        const uint8_t attribute = decoder.mark_of_given == Overstrike::bold        ? text_attr | 8
+                                  : decoder.mark_of_given == Overstrike::underline ? 11
+                                                                                   : text_attr;
+        cells.attributes.append(count, static_cast<char>(attribute));
+    };
     for (std::size_t i = 0; i < size; ++i) {
         decode_utf8(decoder, data + i, 1, collect);
     }
@@ -253,28 +321,35 @@ void write_all(int fd, const uint8_t* data, std::size_t size) {
     }
 }
 
+// The options of a reading, as a source's name shows them.
+std::string options_of(const Reading& chosen) {
+    return std::string(chosen.utf8 ? " -u" : "") + (chosen.colours ? " -R" : "");
+}
+
 // A regular file of known size, kept in memory so that no disk is busy.
-void load_from_file(const uint8_t* data, std::size_t size, const Transcript& expected, bool utf8) {
+void load_from_file(const uint8_t* data, std::size_t size, const Transcript& expected, Reading chosen) {
     const int fd = ::memfd_create("document", MFD_CLOEXEC);
     check(fd >= 0, "cannot create the document", "harness");
     write_all(fd, data, size);
-    load_and_check("/proc/self/fd/" + std::to_string(fd), expected, Storage::fenced, utf8, utf8 ? "file -u" : "file");
+    load_and_check("/proc/self/fd/" + std::to_string(fd), expected, Storage::fenced, chosen,
+                   ("file" + options_of(chosen)).c_str());
     ::close(fd);
 }
 
 // The same file as pel -L reads it.
-void load_large_from_file(const uint8_t* data, std::size_t size, const Transcript& expected, bool utf8) {
+void load_large_from_file(const uint8_t* data, std::size_t size, const Transcript& expected, Reading chosen) {
     const int fd = ::memfd_create("document", MFD_CLOEXEC);
     check(fd >= 0, "cannot create the document", "harness");
     write_all(fd, data, size);
-    load_large_and_check("/proc/self/fd/" + std::to_string(fd), expected, utf8, utf8 ? "file -L -u" : "file -L");
+    load_large_and_check("/proc/self/fd/" + std::to_string(fd), expected, chosen,
+                         ("file -L" + options_of(chosen)).c_str());
     reset_program_state();
     ::close(fd);
 }
 
 // The whole input waits in the pipe, its writer gone, so that the loader
 // reads it to its end. An input larger than the pipe holds is not tried.
-void load_from_pipe(const uint8_t* data, std::size_t size, const Transcript& expected, bool utf8) {
+void load_from_pipe(const uint8_t* data, std::size_t size, const Transcript& expected, Reading chosen) {
     int fds[2];
     check(::pipe2(fds, O_CLOEXEC) == 0, "cannot make a pipe", "harness");
     int capacity = ::fcntl(fds[1], F_GETPIPE_SZ);
@@ -284,8 +359,8 @@ void load_from_pipe(const uint8_t* data, std::size_t size, const Transcript& exp
     if (capacity >= 0 && size <= static_cast<std::size_t>(capacity)) {
         write_all(fds[1], data, size);
         ::close(fds[1]);
-        load_and_check("/proc/self/fd/" + std::to_string(fds[0]), expected, Storage::blocks, utf8,
-                       utf8 ? "pipe -u" : "pipe");
+        load_and_check("/proc/self/fd/" + std::to_string(fds[0]), expected, Storage::blocks, chosen,
+                       ("pipe" + options_of(chosen)).c_str());
     } else {
         ::close(fds[1]);
     }
@@ -316,17 +391,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The input's size picks the widest instructions its decoding may use,
     // so that each way the processor has is tried against the transcript.
     limit_block_instructions(static_cast<BlockInstructions>(size % 4));
-    const std::string cells = decoded_cells(data, size);
-    const Transcript as_utf8 = transcribe(reinterpret_cast<const uint8_t*>(cells.data()), cells.size());
+    const EscapesRead cells = decoded_cells(data, size);
+    const auto* cell_bytes = reinterpret_cast<const uint8_t*>(cells.text.data());
+    const auto* overstruck = reinterpret_cast<const uint8_t*>(cells.attributes.data());
+    const std::size_t cell_count = cells.text.size();
+    // Overstrikes are coloured under -u alone; a byte-order mark has the
+    // document decoded without.
+    const Transcript as_utf8 = transcribe(cell_bytes, cell_count, max_lines, overstruck);
     const bool marked = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
-    const Transcript as_bytes = marked ? as_utf8 : transcribe(data, size);
-    const auto cell_bytes = reinterpret_cast<const uint8_t*>(cells.data());
-    const Transcript all_as_utf8 = transcribe(cell_bytes, cells.size(), SIZE_MAX);
-    const Transcript all_as_bytes = marked ? all_as_utf8 : transcribe(data, size, SIZE_MAX);
+    const Transcript as_bytes = marked ? transcribe(cell_bytes, cell_count) : transcribe(data, size);
+    const Transcript all_as_utf8 = transcribe(cell_bytes, cell_count, SIZE_MAX, overstruck);
+    const Transcript all_as_bytes =
+        marked ? transcribe(cell_bytes, cell_count, SIZE_MAX) : transcribe(data, size, SIZE_MAX);
     for (const bool utf8 : {false, true}) {
-        load_from_file(data, size, utf8 ? as_utf8 : as_bytes, utf8);
-        load_from_pipe(data, size, utf8 ? as_utf8 : as_bytes, utf8);
-        load_large_from_file(data, size, utf8 ? all_as_utf8 : all_as_bytes, utf8);
+        const Reading chosen = {.utf8 = utf8};
+        load_from_file(data, size, utf8 ? as_utf8 : as_bytes, chosen);
+        load_from_pipe(data, size, utf8 ? as_utf8 : as_bytes, chosen);
+        load_large_from_file(data, size, utf8 ? all_as_utf8 : all_as_bytes, chosen);
+    }
+    // -R on the bytes: the text the escapes leave, read a byte at a time,
+    // in the colours they choose.
+    if (!marked) {
+        const EscapesRead read = read_escapes_bytewise(data, size);
+        const auto* text = reinterpret_cast<const uint8_t*>(read.text.data());
+        const auto* attributes = reinterpret_cast<const uint8_t*>(read.attributes.data());
+        const Reading chosen = {.colours = true};
+        load_from_file(data, size, transcribe(text, read.text.size(), max_lines, attributes), chosen);
+        load_from_pipe(data, size, transcribe(text, read.text.size(), max_lines, attributes), chosen);
+        load_large_from_file(data, size, transcribe(text, read.text.size(), SIZE_MAX, attributes), chosen);
     }
     return 0;
 }

@@ -4,10 +4,12 @@ coloured log and diff (on a pipe, and under -L), the output of
 ls --color, a hyperlink whose text stays, a search across coloured text
 whose highlight is drawn over the colours, a manual page's overstrikes
 under -u as bold and underline colours, and without -R the bytes of the
-sequences as text."""
+sequences as text. The coloured sessions run in pyte too, the second
+emulator, held against the same headless screens."""
 
 from harness import Failure, Suite
 from harness.checks import bright_text, expect_rows
+from harness.second_emulator import PyteSession
 
 ESC = "\x1b"
 
@@ -117,3 +119,20 @@ with Suite() as suite:
             raise Failure(f"row 2 shows {want.text(2)!r}")
         plain.press("Escape")
         plain.expect_end("Esc")
+
+    second = [
+        ("a coloured log on standard input", ["-R", "-"], "log.txt",
+         [["Down"], ["NPage"], ["Right"], ["Home", "F2", "=HEAD -> main", "Enter"], ["F3"]]),
+        ("ls --color output", ["-R", "ls.txt"], None, []),
+        ("a hyperlink", ["-R", "link.txt"], None, []),
+        ("a manual page's overstrikes", ["-u", "-"], "ls.1.txt", [["F2", "=OPTION", "Enter"]]),
+    ]
+    for what, args, stdin, steps in second:
+        with suite.case(f"pyte: {what}"):
+            session = PyteSession(suite, args, folder, stdin=folder / stdin if stdin else None)
+            session.expect("the first page")
+            for keys in steps:
+                session.press(*keys)
+                session.expect(" ".join(keys))
+            session.press("Escape")
+            session.expect_end("Esc")
