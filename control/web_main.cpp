@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/display.h"
 #include "control/frame.h"
@@ -16,6 +17,25 @@
 #include "platform/pc/pointer_keys.h"
 #include "platform/web/keys.h"
 #include "platform/web/presenter.h"
+
+namespace {
+
+// What is typed while the page hands the viewer a file.
+struct HeldKeys {
+    bool holding = false;       // the page is handing a file over
+    std::vector<uint16_t> keys; // typed meanwhile, in order
+};
+HeldKeys held;
+
+void type(uint16_t keystroke) {
+    if (held.holding) {
+        held.keys.push_back(keystroke);
+    } else {
+        pc.type_ahead.push_back(keystroke);
+    }
+}
+
+} // namespace
 
 int pel_web_run(int columns, int rows, int code_page, int utf8, int large, int colours, const char* name) {
     const std::string given = name == nullptr ? "" : name;
@@ -50,7 +70,7 @@ int pel_web_key(const char* key, const char* code, int character, int modifiers)
     if (!keystroke) {
         return 0;
     }
-    pc.type_ahead.push_back(*keystroke);
+    type(*keystroke);
     return 1;
 }
 
@@ -59,7 +79,7 @@ int pel_web_click(int row, int column) {
     if (!keystroke) {
         return 0;
     }
-    pc.type_ahead.push_back(*keystroke);
+    type(*keystroke);
     return 1;
 }
 
@@ -67,7 +87,7 @@ void pel_web_wheel(int notches, int fine) { pel_web_scroll(notches * wheel_lines
 
 void pel_web_scroll(int lines) {
     for (const uint16_t key : scroll_keys(lines)) {
-        pc.type_ahead.push_back(key);
+        type(key);
     }
 }
 
@@ -86,5 +106,13 @@ void pel_web_answer_name(const char* name) {
 void pel_web_offer_size(int columns, int rows) { web_presenter().offer_size(columns, rows); }
 
 void pel_web_end_run() { web_presenter().end_run(); }
+
+void pel_web_hold_keys() { held.holding = true; }
+
+void pel_web_release_keys() {
+    held.holding = false;
+    pc.type_ahead.insert(pc.type_ahead.end(), held.keys.begin(), held.keys.end());
+    held.keys.clear();
+}
 
 uint32_t pel_web_glyph(int byte) { return code_page_glyph(*pc.code_page, static_cast<uint8_t>(byte)); }

@@ -62,6 +62,15 @@ void pel_web_offer_size(int columns, int rows);
 // more is shown.
 void pel_web_end_run();
 
+// While the page hands the viewer a file (reading it, answering the
+// file-name prompt or starting a run for it), what is typed is held, not
+// typed into the PC: the prompt, or a run about to end, would take it.
+// Released, it goes into the type-ahead buffer after anything typed
+// meanwhile (the name at the prompt), in order, as a terminal's type-ahead
+// waits for the viewer. A run that starts keeps what is held.
+void pel_web_hold_keys();
+void pel_web_release_keys();
+
 // The Unicode character the page shows for a byte in the PC's code page.
 uint32_t pel_web_glyph(int byte);
 }

@@ -227,6 +227,13 @@
     wake();
   }
 
+  // What was typed while the page handed a file over goes to the viewer
+  // now, after the name it was handed.
+  function release_keys() {
+    call("pel_web_release_keys");
+    wake();
+  }
+
   function start(name) {
     page.running = true;
     page.document = name;
@@ -250,6 +257,7 @@
       const name = page.next;
       page.next = null;
       start(name);
+      release_keys();
       return;
     }
     document.body.classList.add("ended");
@@ -276,8 +284,10 @@
       return;
     }
     // Reading the files takes a while; until the program has them the
-    // page is busy, as it is while the program works.
+    // page is busy, as it is while the program works, and what is typed
+    // meanwhile waits for the viewer that shows them.
     element("screen").dataset.state = "busy";
+    call("pel_web_hold_keys");
     if (settings !== undefined) {
       FS.writeFile(settings_name, new Uint8Array(await settings.arrayBuffer()));
     }
@@ -294,10 +304,11 @@
     }
     if (!page.running) {
       start(name);
+      release_keys();
     } else if (settings === undefined && typeable(name) && call("pel_web_asks_for_name")) {
       page.document = name;
       call("pel_web_answer_name", name);
-      wake();
+      release_keys();
     } else {
       page.next = name;
       call("pel_web_end_run");
@@ -502,9 +513,11 @@
     element("typing").addEventListener("input", typed_into_field);
   }
 
-  // The document shown again, after a change of how it is to be read.
+  // The document shown again, after a change of how it is to be read;
+  // what is typed meanwhile waits for it.
   function show_again() {
     if (page.running) {
+      call("pel_web_hold_keys");
       page.next = page.document;
       call("pel_web_end_run");
       wake();

@@ -121,8 +121,9 @@ export async function settled(page) {
   }, { timeout: 20000 });
 }
 
-// Keys as pel_headless_screen takes them: a key name, or "=" and text.
-export async function press(page, ...keys) {
+// Keys as pel_headless_screen takes them: a key name, or "=" and text;
+// `type` gives them to the page, `press` waits for the program too.
+export async function type(page, ...keys) {
   for (const key of keys) {
     if (key.startsWith("=")) {
       await page.keyboard.type(key.slice(1));
@@ -130,6 +131,10 @@ export async function press(page, ...keys) {
       await page.keyboard.press(browser_keys[key] ?? key);
     }
   }
+}
+
+export async function press(page, ...keys) {
+  await type(page, ...keys);
   await settled(page);
 }
 

@@ -1,7 +1,8 @@
 // The page itself: the grid's size fits the window within 80 x 25 and
 // 132 x 50, and follows it; the keys the PC has are kept from the browser
 // and the others are not; the page works from a static server as from a
-// file; a file chosen while a document is shown takes its place; a name
+// file; a file chosen while a document is shown takes its place; keys
+// typed while the page reads a file handed to it are the viewer's; a name
 // that opens nothing ends with the viewer's refusal; a document too big
 // for the table shows the notice; loading shows its progress; the code page
 // chooser, the UTF-8 box, the All lines box and the Colour escapes box show
@@ -12,7 +13,7 @@ import { once } from "node:events";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { choose, drop, expect_screen, launch_browser, open_page, page_screen, press, remove_folder, root, scratch_folder,
-  settled, write_document } from "./harness.js";
+  settled, type, write_document } from "./harness.js";
 
 const folder = scratch_folder();
 let chromium;
@@ -147,6 +148,46 @@ test("the page is busy from the moment it is handed a file until the viewer show
   await expect_screen(page, { cwd: folder, args: ["doc.txt"] }, "dropped over a document");
   await drop(page, heavy);
   await expect_screen(page, { cwd: folder, args: ["heavy.txt"] }, "dropped over a document");
+  await page.close();
+});
+
+// The browser's reading of the files handed over waits until the test
+// lets it go on, so that keys can be typed while the page is busy with it.
+async function hold_file_reading(page) {
+  await page.evaluate(() => {
+    const read = File.prototype.arrayBuffer;
+    window.go_on_reading = null;
+    File.prototype.arrayBuffer = function () {
+      return new Promise((resolve) => {
+        window.go_on_reading = () => resolve(read.call(this));
+      });
+    };
+  });
+}
+
+// Files chosen, and keys typed while the page reads them; then the page
+// reads them on.
+async function choose_and_type(page, path, keys) {
+  await page.evaluate(() => {
+    window.go_on_reading = null;
+  });
+  const input = await page.$("#files");
+  await input.uploadFile(path);
+  await page.waitForFunction(() => window.go_on_reading !== null);
+  await type(page, ...keys);
+  await page.evaluate(() => window.go_on_reading());
+  await settled(page);
+}
+
+test("keys typed while the page reads a file handed to it are served, in order, by the viewer that shows it", async () => {
+  const page = await open_page(chromium.browser);
+  await hold_file_reading(page);
+  const typed = ["NPage", "F5", "=50", "Enter", "Down"];
+  await choose_and_type(page, doc, typed);
+  await expect_screen(page, { cwd: folder, keys: ["=doc.txt", "Enter", ...typed] }, "chosen at the prompt");
+  const other = write_document(folder, "other.txt", Array.from({ length: 90 }, (_, k) => `other ${k + 1}\n`).join(""));
+  await choose_and_type(page, other, ["End", "Up"]);
+  await expect_screen(page, { cwd: folder, args: ["other.txt"], keys: ["End", "Up"] }, "chosen over a document");
   await page.close();
 });
 
