@@ -37,10 +37,10 @@ void type(uint16_t keystroke) {
 
 } // namespace
 
-int pel_web_run(int columns, int rows, int code_page, int utf8, int large, int colours, const char* name) {
+int pel_web_run(int columns, int rows, int code_page, int utf8, int large, int colour_escapes, const char* name) {
     const std::string given = name == nullptr ? "" : name;
     reset_program_state();
-    reading = {static_cast<int16_t>(code_page), utf8 != 0, large != 0, colours != 0};
+    reading = {static_cast<int16_t>(code_page), utf8 != 0, large != 0, colour_escapes != 0};
     web_presenter().start(columns, rows, !given.empty());
     // A document named "-" is a file here, not standard input.
     const std::string document = given == "-" ? "./-" : given;
