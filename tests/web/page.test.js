@@ -215,6 +215,11 @@ test("loading shows its progress, and keys typed meanwhile are served after it",
   const lines = Array.from({ length: 300 }, (_, k) => `line ${k + 1}\n`).join("");
   const long = write_document(folder, "long.txt", Buffer.concat([Buffer.from(lines), Buffer.alloc(16e6, 1)]));
   await page.evaluate(() => {
+    // The page's clock gains 2 ms at each reading, so that the loader's
+    // progress shows (every 50 ms) however fast this machine reads.
+    const now = performance.now.bind(performance);
+    let gained = 0;
+    performance.now = () => now() + (gained += 2);
     window.progress = [];
     const show = Module.pelShow;
     Module.pelShow = (...shown) => {
