@@ -210,6 +210,25 @@ bool take_sequence_byte(EscapeReader& r, uint8_t b) {
     return false;
 }
 
+// The parameters of a CSI sequence from `p` on, a parameter at a time, as
+// `take_control_byte` takes them but without a byte's dispatch: most
+// sequences are SGRs of a parameter or two. Stops at the first byte that
+// is neither a digit nor ';', or at `end`.
+const uint8_t* take_parameters(EscapeReader& r, const uint8_t* p, const uint8_t* end) {
+    for (; p != end; ++p) {
+        const uint8_t b = *p;
+        if (b >= '0' && b <= '9') {
+            r.parameter = std::min(r.parameter * 10 + (b - '0'), parameter_limit);
+        } else if (b == ';') {
+            take_parameter(r, r.parameter);
+            r.parameter = 0;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
 int distance(const Rgb& colour, int red, int green, int blue) {
     const int r = colour.red - red;
     const int g = colour.green - green;
@@ -229,6 +248,12 @@ EscapeReader escape_reader_for(uint8_t text_attr) {
 const uint8_t* read_text_run(EscapeReader& r, const uint8_t* p, const uint8_t* end, TextRun& run) {
     run.length = 0;
     while (p != end && r.state != EscapeState::text) {
+        if (r.state == EscapeState::control) {
+            p = take_parameters(r, p, end);
+            if (p == end) {
+                break;
+            }
+        }
         if (take_sequence_byte(r, *p)) {
             ++p;
         }
