@@ -14,9 +14,11 @@
 #include "control/reading.h"
 #include "control/settings.h"
 #include "control/startup.h"
+#include "platform/pc/code_pages.h"
 #include "platform/pc/escaped_text.h"
 #include "platform/pc/pc.h"
 #include "platform/terminal/terminal.h"
+#include "search/search_state.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
     }
     pc.stdin_closed = input_closed;
     reading = {command.code_page, command.utf8, command.large, command.colours};
+    search_in_either_case(command.ignore_case ? &find_code_page(command.code_page)->small_letters : nullptr);
     const int status = view_document(command.document);
     terminal_finish();
     const std::string unopened = unopened_files_note();

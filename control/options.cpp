@@ -85,8 +85,15 @@ constexpr Option options[] = {
          command.colours = true;
          return true;
      }},
+    // Smart case: a search text without capitals finds its letters in
+    // either case, one with a capital finds itself.
+    {"ignore-case", 'i', nullptr, "a search without capitals finds letters in either case",
+     [](CommandLine& command, const char*) {
+         command.ignore_case = true;
+         return true;
+     }},
     // The code page the document is shown in.
-    {"codepage", 'c', "N", "show FILE in the PC's code page N (PEL_CODEPAGE's, else 437)",
+    {"codepage", 'c', "N", "show FILE in code page N (PEL_CODEPAGE's, else 437)",
      [](CommandLine& command, const char* value) { return read_code_page(value, command.code_page); }},
     // The document's characters as UTF-8, each shown as the code page's.
     {"utf8", 'u', nullptr, "read FILE and its name as UTF-8, each character one cell",
@@ -110,8 +117,7 @@ constexpr char version_line[] = "pel " PEL_VERSION "\n";
 
 constexpr char usage_head[] = "Usage: pel [OPTION]... [FILE]\n"
                               "Shows FILE on the whole terminal, in the PC's characters and colours.\n"
-                              "FILE - is standard input, and so is no FILE when that is not the terminal.\n"
-                              "\n";
+                              "FILE - is standard input, and so is no FILE when that is not the terminal.\n";
 
 constexpr char usage_tail[] = "\n"
                               "Keys:\n"

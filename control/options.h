@@ -27,6 +27,7 @@ struct CommandLine {
     bool utf8 = false;              // the document and its name are read as UTF-8
     bool mouse = false;             // the terminal's mouse scrolls and clicks while pel runs
     bool large = false;             // -L: a document of any length
+    bool ignore_case = false;       // -i: a search text without capitals matches its letters in either case
     bool colours = false;           // -R: the text's colour escapes shown as colours
     std::optional<Palette> palette; // the colours asked for; nothing: as the terminal announces
     // The words of PEL_OPTIONS, which option values may point into; shared

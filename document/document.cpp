@@ -24,6 +24,7 @@
 #include "document/line_index.h"
 #include "document/line_table.h"
 #include "document/loader.h"
+#include "document/text_match.h"
 
 namespace {
 
@@ -125,21 +126,38 @@ bool shows_otherwise(const uint8_t* q, const uint8_t* data_end) {
     return !plain(*q) && *q != '\n' && !(*q == '\r' && data_end - q > 1 && q[1] == '\n');
 }
 
-// The first place from `p` on, before `limit`, where `text` starts or a
-// byte can show otherwise; `limit` when there is none. The bytes go on to
-// `data_end`, which a place's text must not pass. Sixteen places go to a
-// test: those whose first and last byte are the text's, and those of a
-// byte outside printable ASCII, are then looked at one by one.
-const uint8_t* first_candidate(const uint8_t* p, const uint8_t* limit, const uint8_t* data_end, const char* text,
+// Whether the text of `length` bytes is at `q`, as `match` compares.
+bool text_at(const uint8_t* q, const TextMatch& match, std::size_t length) {
+    return match.small_letters == nullptr ? std::memcmp(q, match.text, length) == 0
+                                          : matches_at(reinterpret_cast<const char*>(q), match);
+}
+
+// The first place from `p` on, before `limit`, where the text of `match`
+// (`length` bytes) starts or a byte can show otherwise; `limit` when there
+// is none. The bytes go on to `data_end`, which a place's text must not
+// pass. Sixteen places go to a test: those whose first and last byte are
+// the text's (either form of each, `first_forms` and `last_forms`), and
+// those of a byte outside printable ASCII, are then looked at one by one.
+// A search byte for byte (`either_case` false) looks for one form of each,
+// as fast as before letters could match in either case.
+template <bool either_case>
+const uint8_t* first_candidate(const uint8_t* p, const uint8_t* limit, const uint8_t* data_end, const TextMatch& match,
                                std::size_t length) {
 #if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(text[0]);
-    const __m128i last = _mm_set1_epi8(text[length - 1]);
+    const __m128i first0 = _mm_set1_epi8(match.first_forms[0]);
+    const __m128i first1 = _mm_set1_epi8(match.first_forms[1]);
+    const __m128i last0 = _mm_set1_epi8(match.last_forms[0]);
+    const __m128i last1 = _mm_set1_epi8(match.last_forms[1]);
     for (; limit - p >= 16 && data_end - (p + length - 1) >= 16; p += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 1));
-        const auto hits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(ends, last))));
+        __m128i firsts = _mm_cmpeq_epi8(block, first0);
+        __m128i lasts = _mm_cmpeq_epi8(ends, last0);
+        if constexpr (either_case) {
+            firsts = _mm_or_si128(firsts, _mm_cmpeq_epi8(block, first1));
+            lasts = _mm_or_si128(lasts, _mm_cmpeq_epi8(ends, last1));
+        }
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, lasts)));
         // Compared as signed, the bytes 0 to 31, 127 and 128 to 255 plus 1
         // are those below 33.
         const auto outside = static_cast<unsigned>(_mm_movemask_epi8(
@@ -147,7 +165,7 @@ const uint8_t* first_candidate(const uint8_t* p, const uint8_t* limit, const uin
                              _mm_cmplt_epi8(_mm_add_epi8(block, _mm_set1_epi8(1)), _mm_set1_epi8(33)))));
         for (unsigned bits = hits | outside; bits != 0; bits &= bits - 1) {
             const uint8_t* q = p + std::countr_zero(bits);
-            if ((outside & (bits & -bits)) != 0 ? shows_otherwise(q, data_end) : std::memcmp(q, text, length) == 0) {
+            if ((outside & (bits & -bits)) != 0 ? shows_otherwise(q, data_end) : text_at(q, match, length)) {
                 return q;
             }
         }
@@ -155,28 +173,28 @@ const uint8_t* first_candidate(const uint8_t* p, const uint8_t* limit, const uin
 #endif
     for (; p < limit; ++p) {
         if (shows_otherwise(p, data_end) ||
-            (static_cast<std::size_t>(data_end - p) >= length && std::memcmp(p, text, length) == 0)) {
+            (static_cast<std::size_t>(data_end - p) >= length && text_at(p, match, length))) {
             return p;
         }
     }
     return limit;
 }
 
-int64_t find_in_table(const char* text, int64_t from) {
+int64_t find_in_table(const TextMatch& match, int64_t from) {
     int64_t i = from;
-    while (i < line_table.line_count && std::strstr(line_table.lines[static_cast<std::size_t>(i)], text) == nullptr) {
+    while (i < line_table.line_count && find_match(line_table.lines[static_cast<std::size_t>(i)], match) == nullptr) {
         ++i;
     }
     return i;
 }
 
-// The first line from `from` on that holds `text`: each window of bytes is
-// looked through for the text and for a byte that shows otherwise, and the
-// line of the first of either is built and looked at; after it the looking
-// goes on from the next line, in the same window while it lasts.
-int64_t find_in_bytes(const char* text, int64_t from) {
+// The first line from `from` on that holds the text: each window of bytes
+// is looked through for the text and for a byte that shows otherwise, and
+// the line of the first of either is built and looked at; after it the
+// looking goes on from the next line, in the same window while it lasts.
+int64_t find_in_bytes(const TextMatch& match, int64_t from) {
     const int64_t lines = indexed_lines();
-    const std::size_t length = std::strlen(text);
+    const std::size_t length = match.length;
     if (length == 0 || from >= lines) {
         return std::min(from, lines);
     }
@@ -200,7 +218,10 @@ int64_t find_in_bytes(const char* text, int64_t from) {
             usable = last || got < length ? got : got - (length - 1);
         }
         const uint8_t* const p = window.data() + (at - window_start);
-        const uint8_t* const candidate = first_candidate(p, window.data() + usable, window.data() + got, text, length);
+        const uint8_t* const candidate =
+            match.small_letters != nullptr
+                ? first_candidate<true>(p, window.data() + usable, window.data() + got, match, length)
+                : first_candidate<false>(p, window.data() + usable, window.data() + got, match, length);
         if (candidate >= window.data() + usable) {
             at = window_start + usable;
             continue;
@@ -212,7 +233,7 @@ int64_t find_in_bytes(const char* text, int64_t from) {
             break;
         }
         for (int64_t line = std::max(from, first_line_from(indexed_line_start(last_line))); line <= last_line; ++line) {
-            if (std::strstr(document_line(line), text) != nullptr) {
+            if (find_match(document_line(line), match) != nullptr) {
                 return line;
             }
         }
@@ -248,8 +269,8 @@ const uint8_t* document_line_colours(int64_t i) {
     return slot.coloured ? slot.colours.data() : nullptr;
 }
 
-int64_t find_line_holding(const char* text, int64_t from) {
-    return loader.large ? find_in_bytes(text, from) : find_in_table(text, from);
+int64_t find_line_holding(const TextMatch& match, int64_t from) {
+    return loader.large ? find_in_bytes(match, from) : find_in_table(match, from);
 }
 
 void reset_built_lines() {

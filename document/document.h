@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "document/text_match.h"
+
 // The display lines of the document (so far, while loading).
 int64_t document_lines();
 // The text of line i, NUL-terminated, at most 133 characters. A large
@@ -15,8 +17,8 @@ const char* document_line(int64_t i);
 // The attributes of the cells of line i, one a cell, or nullptr when all
 // are in the text colour; valid as long as `document_line(i)`'s text.
 const uint8_t* document_line_colours(int64_t i);
-// The first line from `from` on whose text holds `text`, or
-// `document_lines()` when none does.
-int64_t find_line_holding(const char* text, int64_t from);
+// The first line from `from` on whose text holds the text of `match`, as
+// it compares, or `document_lines()` when none does.
+int64_t find_line_holding(const TextMatch& match, int64_t from);
 // The built lines forgotten, as at program start.
 void reset_built_lines();

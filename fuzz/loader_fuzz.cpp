@@ -284,8 +284,8 @@ void load_large_and_check(const std::string& name, const Transcript& expected, R
         while (want < expected.lines.size() && expected.lines[want].find(text) == std::string::npos) {
             ++want;
         }
-        check(find_line_holding(text.c_str(), 0) == static_cast<int64_t>(want), "the search finds another line",
-              source);
+        check(find_line_holding(match_for(text.c_str(), nullptr), 0) == static_cast<int64_t>(want),
+              "the search finds another line", source);
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // The index of the first line from `start` that holds the search text, or
 // the number of lines when none does.
-int64_t scan_from(int64_t start) { return find_line_holding(search.search_text.data(), start); }
+int64_t scan_from(int64_t start) { return find_line_holding(search_match(), start); }
 
 // The line number that shows line i at the top. A match on the last line
 // is shown on the second text row, since the last line's own number is not

@@ -27,31 +27,31 @@ void build_visible_part(int64_t i, VisiblePart& part) {
     part[static_cast<std::size_t>(copied)] = '\0';
 }
 
-// Paints each place of `text` in `visible`, the part of a line shown on
-// `row`.
-void highlight_line(int16_t row, const char* visible, const char* text) {
+// Paints each place of the text of `match` in `visible`, the part of a
+// line shown on `row`, with the characters it has there.
+void highlight_line(int16_t row, const char* visible, const TextMatch& match) {
     const auto n = static_cast<int>(std::strlen(visible));
-    const auto m = static_cast<int>(std::strlen(text));
-    std::array<char, 198> compared;
+    const auto m = static_cast<int>(std::strlen(match.text));
+    VisiblePart occurrence;
     for (int p = 0; p <= n - m; ++p) {
-        std::memcpy(compared.data(), visible + p, static_cast<std::size_t>(m));
-        compared[static_cast<std::size_t>(m)] = '\0';
-        if (std::strcmp(compared.data(), text) == 0) {
+        if (matches_at(visible + p, match)) {
+            std::memcpy(occurrence.data(), visible + p, static_cast<std::size_t>(m));
+            occurrence[static_cast<std::size_t>(m)] = '\0';
             set_cursor(row, static_cast<int16_t>(p));
-            write_text(screen.use_bios, colours.highlight_attr, text);
+            write_text(screen.use_bios, colours.highlight_attr, occurrence.data());
         }
     }
 }
 
 } // namespace
 
-void highlight_page(const char* text) {
+void highlight_page(const TextMatch& match) {
     for (int64_t i = view.top_line; i <= view.bottom_line; ++i) {
-        if (std::strstr(document_line(i), text) == nullptr) {
+        if (find_match(document_line(i), match) == nullptr) {
             continue;
         }
         VisiblePart visible;
         build_visible_part(i, visible);
-        highlight_line(static_cast<int16_t>(2 + i - view.top_line), visible.data(), text);
+        highlight_line(static_cast<int16_t>(2 + i - view.top_line), visible.data(), match);
     }
 }

@@ -11,7 +11,7 @@ namespace {
 int64_t last_index() { return document_lines() - 1; }
 
 void paint_highlights() {
-    if (page_highlight != nullptr) {
+    if (page_highlight.text != nullptr) {
         highlight_page(page_highlight);
     }
 }
@@ -48,7 +48,7 @@ void fit_view(int16_t text_rows) {
     place_title_fields();
 }
 
-void highlight_on_pages(const char* text) { page_highlight = text; }
+void highlight_on_pages(const TextMatch& match) { page_highlight = match; }
 
 void page_down() {
     if (view.bottom_line >= last_index()) {

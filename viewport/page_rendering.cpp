@@ -68,7 +68,7 @@ void scroll_text_area(int16_t function, int16_t lines) {
 }
 
 void finish_draw() {
-    if (page_highlight != nullptr) {
+    if (page_highlight.text != nullptr) {
         highlight_page(page_highlight);
     }
 }

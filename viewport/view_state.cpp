@@ -2,9 +2,9 @@
 #include "viewport/view_state.h"
 
 ViewState view;
-const char* page_highlight = nullptr;
+TextMatch page_highlight;
 
 void reset_view() {
     view = ViewState{};
-    page_highlight = nullptr;
+    page_highlight = TextMatch{};
 }

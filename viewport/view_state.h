@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "document/text_match.h"
+
 // The text area spans the rows 2 to `last_row` - 2. Line indexes and
 // numbers are 64 bits wide, for a large document; those of the line table
 // never leave 16 bits.
@@ -20,9 +22,10 @@ struct ViewState {
 };
 
 extern ViewState view;
-// The text every page drawn shows highlighted, or nullptr for none: the
-// search's text while a search is on (`highlight_on_pages`).
-extern const char* page_highlight;
+// The text every page drawn shows highlighted, and how it compares; a text
+// of nullptr for none: the search's while a search is on
+// (`highlight_on_pages`).
+extern TextMatch page_highlight;
 
 // The view back to its values at program start: no highlight.
 void reset_view();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "document/text_match.h"
+
 // The view from `top_line` on: the bottom line a page below it, cut at the
 // last line, and the range field's numbers, which end with the number of
 // lines stored when the last line is in view. Nothing is drawn.
@@ -16,9 +18,10 @@ void open_view(int16_t page_height);
 // lines. The top line stays, unless the page would then run past the end
 // of the document: then it is the page that End gives.
 void fit_view(int16_t text_rows);
-// Every page drawn from now on shows each occurrence of `text` highlighted;
-// nullptr for none. The text is read at each drawing, not copied.
-void highlight_on_pages(const char* text);
+// Every page drawn from now on shows each occurrence of the text of `match`
+// highlighted, as it compares; a text of nullptr for none. The text is read
+// at each drawing, not copied.
+void highlight_on_pages(const TextMatch& match);
 
 // PgDn: the page after the bottom line; nothing when the last line is in view.
 void page_down();
@@ -75,8 +78,8 @@ void write_range_field();
 // What draws the whole title row, its fields included, when they move: the
 // frame's, handed in at start-up; nothing when none was.
 void on_title_fields_moved(void (*draw_title)());
-// Paints every occurrence of `text` on the lines in view in the highlight
-// colour, within the columns shown but the last; only the attributes of
-// those cells change, and the cursor is left behind the last occurrence
-// painted.
-void highlight_page(const char* text);
+// Paints every occurrence of the text of `match` on the lines in view in
+// the highlight colour, within the columns shown but the last; only the
+// attributes of those cells change (an occurrence in other capitals keeps
+// its own), and the cursor is left behind the last occurrence painted.
+void highlight_page(const TextMatch& match);

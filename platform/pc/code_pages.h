@@ -22,6 +22,9 @@ struct CodePage {
     std::array<char32_t, 256> characters; // each byte's character; 0 to 31 and 127 are the PC's pictures
     std::string_view ascii_stand_ins;     // one printable ASCII character a byte
     std::span<const CharacterByte> bytes; // the way back from bytes 128 to 255, by character
+    // Each byte's small letter: for a capital letter, the byte of its lower
+    // case where the code page has it (A a, É é, Ж ж), else the byte itself.
+    std::array<uint8_t, 256> small_letters;
 };
 
 constexpr int default_code_page = 437;

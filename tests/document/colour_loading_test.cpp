@@ -179,9 +179,9 @@ TEST(ColourLoading, SearchFindsTheTextAsShown) {
     for (const bool large : {false, true}) {
         SCOPED_TRACE(large ? "-L" : "table");
         load(bytes, large);
-        EXPECT_EQ(find_line_holding("commit", 0), 1);
-        EXPECT_EQ(find_line_holding("commit", 2), 3);
-        EXPECT_EQ(find_line_holding("31m", 0), 4);
+        EXPECT_EQ(find_line_holding(match_for("commit", nullptr), 0), 1);
+        EXPECT_EQ(find_line_holding(match_for("commit", nullptr), 2), 3);
+        EXPECT_EQ(find_line_holding(match_for("31m", nullptr), 0), 4);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "document/line_assembly.h"
 #include "document/line_index.h"
 #include "document/loader.h"
+#include "document/text_match.h"
 #include "document/utf8_decoder.h"
 #include "platform/pc/code_pages.h"
 #include "tests/support/session.h"
@@ -149,7 +150,7 @@ TEST(LargeDocument, DecodedHasTheLinesOfOneDecodingOfTheWhole) {
                    lines[static_cast<std::size_t>(want)].find(text) == std::string::npos) {
                 ++want;
             }
-            EXPECT_EQ(find_line_holding(text, 0), want) << text;
+            EXPECT_EQ(find_line_holding(match_for(text, nullptr), 0), want) << text;
         }
     }
 }
@@ -175,17 +176,27 @@ TEST(LargeDocument, FindsTheLineASearchOfEveryLineFinds) {
     bytes += "nee\x01\x02"
              "dle with dropped bytes\n"; // shown as "needle ..."
     bytes += "tab\tafter\n";
-    bytes += mixed_bytes(std::size_t{1} << 20, 4, false) + "the last line holds the needle";
+    // A line of printable ASCII alone is found by its bytes.
+    bytes += mixed_bytes(std::size_t{1} << 20, 4, false) + "\na NeEdLE in mixed case\nand Caf\x90\n";
+    bytes += mixed_bytes(std::size_t{1} << 19, 5, false) + "the last line holds the needle";
     open_large("search.txt", bytes);
     const std::vector<std::string> lines = lines_of(bytes);
-    for (const char* text : {"needle", "nee", "dle with", "\xff ", "needlexx", "kkkkneedle", "absent text", "a"}) {
-        for (const int64_t from : {int64_t{0}, int64_t{1}, int64_t{5000}, static_cast<int64_t>(lines.size() - 1)}) {
-            int64_t want = from;
-            while (want < static_cast<int64_t>(lines.size()) &&
-                   lines[static_cast<std::size_t>(want)].find(text) == std::string::npos) {
-                ++want;
+    // With letters in either case too, as -i asks for a text without
+    // capitals; the text's first and last letters are each case in turn.
+    for (const SmallLetters* small_letters :
+         {static_cast<const SmallLetters*>(nullptr), &find_code_page(437)->small_letters}) {
+        for (const char* text : {"needle", "nee", "dle with", "\xff ", "needlexx", "kkkkneedle", "absent text", "a",
+                                 "NeEdLE", "e in mixed", "caf\x82", "n mixed case"}) {
+            const TextMatch match = match_for(text, small_letters);
+            for (const int64_t from : {int64_t{0}, int64_t{1}, int64_t{5000}, static_cast<int64_t>(lines.size() - 1)}) {
+                int64_t want = from;
+                while (want < static_cast<int64_t>(lines.size()) &&
+                       find_match(lines[static_cast<std::size_t>(want)].c_str(), match) == nullptr) {
+                    ++want;
+                }
+                EXPECT_EQ(find_line_holding(match, from), want)
+                    << "'" << text << "' from " << from << (small_letters != nullptr ? " with -i" : "");
             }
-            EXPECT_EQ(find_line_holding(text, from), want) << "'" << text << "' from " << from;
         }
     }
 }

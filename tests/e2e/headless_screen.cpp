@@ -46,6 +46,7 @@
 #include "platform/pc/registers.h"
 #include "platform/pc/typed_characters.h"
 #include "platform/pc/video_memory.h"
+#include "search/search_state.h"
 
 namespace {
 
@@ -201,6 +202,7 @@ int run_command_line(int argc, char** argv) {
         return answer_command_line(command);
     }
     reading = {command.code_page, command.utf8, command.large, command.colours};
+    search_in_either_case(command.ignore_case ? &find_code_page(command.code_page)->small_letters : nullptr);
     return view_document(command.document);
 }
 

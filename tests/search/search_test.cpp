@@ -8,8 +8,10 @@
 
 #include "console/display.h"
 #include "control/command_loop.h"
+#include "control/reading.h"
 #include "document/line_table.h"
 #include "platform/headless/headless.h"
+#include "platform/pc/code_pages.h"
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/registers.h"
@@ -342,5 +344,89 @@ INSTANTIATE_TEST_SUITE_P(OneLineMoves, Repaint,
                                          RepaintCase{"DownInTheMiddle", 10, down, 11},
                                          RepaintCase{"DownOnTheLastLine", 99, down, 99}),
                          [](const testing::TestParamInfo<RepaintCase>& key) { return key.param.name; });
+
+} // namespace
+
+namespace {
+
+// With -i, in each mode: the lines F2 and F3 find, one after the other, for
+// texts with and without capitals and with CP437's letters beyond ASCII;
+// the highlight paints each occurrence in its own characters. Without -i,
+// the search tells capitals from small letters.
+TEST(IgnoreCase, SmartCaseFindsLettersInEitherCaseInEveryMode) {
+    const std::string bytes = "plain line\n"
+                              "export HISTFILE=~/.bash_history\n"
+                              "HistFile again\n"
+                              "CAF\x90 and \x9a"
+                              "ber\n"
+                              "caf\x82 histfile\n";
+    // The same lines in UTF-8, for -u.
+    const std::string utf8 = "plain line\n"
+                             "export HISTFILE=~/.bash_history\n"
+                             "HistFile again\n"
+                             "CAF\xc3\x89 and \xc3\x9c"
+                             "ber\n"
+                             "caf\xc3\xa9 histfile\n";
+    const struct {
+        const char* text;
+        bool either_case;
+        std::vector<int64_t> tops; // the top line after F2, then after each F3 until none is found
+    } cases[] = {
+        {"histfile", true, {1, 2, 4}},
+        {"HistFile", true, {2}},
+        {"HISTFILE", true, {1}},
+        {"caf\x82", true, {3, 4}},
+        {"CAF\x90", true, {3}},
+        {"\x81"
+         "ber",
+         true,
+         {3}},
+        {"histfile", false, {4}},
+        {"caf\x82", false, {4}},
+        {"e=~/", true, {1}},
+    };
+    for (const char* mode : {"default", "-L", "-u", "-L -u"}) {
+        const bool large = std::strstr(mode, "-L") != nullptr;
+        const bool decoding = std::strstr(mode, "-u") != nullptr;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << mode << ": " << c.text << (c.either_case ? " with -i" : ""));
+            fresh_session();
+            reading.large = large;
+            reading.utf8 = decoding;
+            search_in_either_case(c.either_case ? &find_code_page(437)->small_letters : nullptr);
+            open_document(write_document("cases.txt", decoding ? utf8 : bytes));
+            WatchingPresenter watcher;
+            watcher.redirected_input = std::string(c.text) + "\n";
+            ask_search();
+            for (std::size_t k = 0; k < c.tops.size(); ++k) {
+                if (k > 0) {
+                    find_next();
+                }
+                // A match on the last line is shown on the second text row.
+                EXPECT_EQ(view.top_line, c.tops[k] == 4 ? 3 : c.tops[k]) << "find " << k;
+                EXPECT_FALSE(notice_seen(watcher)) << "find " << k;
+            }
+            // After a match on the last line, F3 finds it again, silently.
+            find_next();
+            EXPECT_EQ(notice_seen(watcher), c.tops.back() != 4) << "no more";
+        }
+    }
+}
+
+TEST(IgnoreCase, TheHighlightKeepsTheCharactersOfEachOccurrence) {
+    fresh_session();
+    search_in_either_case(&find_code_page(437)->small_letters);
+    open_document(write_document("painted.txt", "Caf\x90, CAF\x90 and caf\x82.\n"));
+    WatchingPresenter watcher;
+    watcher.redirected_input = "caf\x82\n";
+    ask_search();
+
+    EXPECT_EQ(row_text(2, 0, 20), "Caf\x90, CAF\x90 and caf\x82.");
+    std::string painted;
+    for (int column = 0; column < 20; ++column) {
+        painted += attr_at(2, column) == colours.highlight_attr ? 'x' : '.';
+    }
+    EXPECT_EQ(painted, "xxxx..xxxx.....xxxx.");
+}
 
 } // namespace

@@ -36,7 +36,7 @@ TEST_P(Highlight, PaintsOccurrencesInsideTheVisiblePart) {
     const PaintCase& c = GetParam();
     fresh_session(c.columns, 25);
     open_document(write_document("painted.txt", "~\n~\n~\n" + c.line + "\n~\n"));
-    highlight_on_pages(c.text.c_str());
+    highlight_on_pages(match_for(c.text.c_str(), nullptr));
     view.left_column = c.left_column;
 
     draw_page(2);

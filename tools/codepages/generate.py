@@ -10,6 +10,12 @@ and 127 are pel's own pictures in every code page, as a PC's font draws
 them, where the codecs have control codes. A byte a code page leaves
 undefined shows as a blank and types nothing.
 
+The small letters, for searches that take letters in either case: a byte
+whose character is a capital letter (one whose lower case is another single
+character whose upper case it is) becomes the byte of that lower case where
+the code page has it; every other byte stays itself. A pair never joins an
+ASCII byte to another, and a small letter has one capital at most.
+
 The stand-ins, for terminals that cannot show the characters: code page
 437's are written out below by hand; any other code page's character takes
 the stand-in code page 437 gives the same character, else the letter it is
@@ -148,6 +154,26 @@ def stand_ins(table, cp437):
     return "".join(result)
 
 
+def small_letters(table):
+    """Each byte's small letter in a code page, as bytes."""
+    byte_of = {c: b for b, c in reversed(list(enumerate(table))) if b >= 32 and b != 127 and (c != " " or b == 32)}
+    result = []
+    with_capital = set()
+    for byte, character in enumerate(table):
+        lower = character.lower()
+        small = byte_of.get(lower) if len(lower) == 1 and lower != character and lower.upper() == character else None
+        if small is None or byte < 32 or byte == 127:
+            small = byte
+        if (small < 128) != (byte < 128):
+            sys.exit(f"the case pair {byte:02X} {small:02X} joins ASCII to another byte")
+        if small != byte and small in with_capital:
+            sys.exit(f"the small letter {small:02X} has two capitals")
+        if small != byte:
+            with_capital.add(small)
+        result.append(small)
+    return result
+
+
 def c_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -183,7 +209,11 @@ def generate():
         text = stand_ins(table, cp437)
         for row in range(0, 256, 64):
             out.append("        " + c_string(text[row:row + 64]))
-        out.append(f"    }}, cp{number}_bytes}},")
+        out.append(f"    }}, cp{number}_bytes, {{")
+        smalls = small_letters(table)
+        for row in range(0, 256, 16):
+            out.append("        " + " ".join(f"0x{b:02X}," for b in smalls[row:row + 16]) + f" // {row:02X}")
+        out.append("    }},")
     out += [
         "}};",
         "// clang-format on",

@@ -208,6 +208,43 @@ TEST(CodePages, AsciiStandIns) {
     }
 }
 
+// Each code page's case pairs, for searches that take letters in either
+// case: its own letters, A-Z and a-z in every one, and no pair that joins
+// ASCII to another byte (the search of a large document counts on it).
+TEST(CodePages, SmallLettersPairTheCodePagesOwnLetters) {
+    struct Pair {
+        int code_page;
+        uint8_t capital, small;
+        const char* letters;
+    };
+    const Pair pairs[] = {
+        {437, 0x90, 0x82, "E acute"},     {437, 0x9A, 0x81, "U diaeresis"}, {437, 0x80, 0x87, "C cedilla"},
+        {437, 0xA5, 0xA4, "N tilde"},     {437, 0x92, 0x91, "AE"},          {437, 0xE4, 0xE5, "sigma"},
+        {850, 0xB7, 0x85, "A grave"},     {850, 0xE8, 0xE7, "thorn"},       {852, 0xAC, 0x9F, "C caron"},
+        {866, 0x80, 0xA0, "Cyrillic A"},  {866, 0x9F, 0xEF, "Cyrillic YA"}, {866, 0xF0, 0xF1, "Cyrillic IO"},
+        {737, 0x80, 0x98, "Greek alpha"}, {857, 0x9E, 0x9F, "S cedilla"},   {862, 0x41, 0x61, "A"},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(testing::Message() << p.code_page << " " << p.letters);
+        EXPECT_EQ(page(p.code_page).small_letters[p.capital], p.small);
+        EXPECT_EQ(page(p.code_page).small_letters[p.small], p.small);
+    }
+    // Letters without a pair in the code page, and what is no letter.
+    EXPECT_EQ(page(437).small_letters[0x98], 0x98) << "y diaeresis: no capital in 437";
+    EXPECT_EQ(page(437).small_letters[0xE1], 0xE1) << "sharp s";
+    EXPECT_EQ(page(437).small_letters[0xC9], 0xC9) << "a box corner";
+    for (const CodePage& code_page : code_pages()) {
+        SCOPED_TRACE(code_page.number);
+        for (int b = 0; b < 256; ++b) {
+            const uint8_t small = code_page.small_letters[static_cast<std::size_t>(b)];
+            const bool letter = b >= 'A' && b <= 'Z';
+            EXPECT_EQ(small, letter ? b + 32 : b < 128 ? b : small) << b;
+            EXPECT_EQ(small < 128, b < 128) << b;
+            EXPECT_EQ(code_page.small_letters[small], small) << b;
+        }
+    }
+}
+
 TEST(CodePages, DosLoadsAKnownCodePageOnly) {
     pc_reset(3, 80, 24);
     EXPECT_EQ(pc.code_page->number, 437);
