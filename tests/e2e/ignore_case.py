@@ -45,12 +45,11 @@ with Suite() as suite:
                         raise Failure(f"the headless screen paints {painted}")
             with suite.case(f"{mode}, in {emulator}: Esc"):
                 session.press("Escape")
-                # An Esc typed ahead, as the headless machine has every key,
-                # ends the reading under -L: the end without -L is the same.
-                session.expect_end("Esc", suite.headless(80, 25, session.keys, ["-i", "cp437.txt"], folder))
+                session.expect_end("Esc")
 
         exact = suite.session(["cp437.txt"], cwd=folder, emulator=emulator)
         with suite.case(f"without -i, in {emulator}: histfile finds only itself"):
+            exact.expect("the first page")
             exact.press("F2", "=histfile", "Enter")
             want = exact.expect("histfile")
             if "   13 to" not in want.text(0):

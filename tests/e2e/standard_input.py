@@ -83,10 +83,7 @@ with Suite() as suite:
             no_dash.expect("the search")
         with suite.case(f"cat doc.txt | pel, in {emulator}: Esc"):
             no_dash.press("Escape")
-            # The headless machine has every key typed ahead, and an Esc
-            # typed ahead ends a pipe's reading: its screen of the end is
-            # the one of the same bytes from a file.
-            no_dash.expect_end("Esc", suite.headless(80, 25, no_dash.keys, [], folder, stdin=folder / "doc.txt"))
+            no_dash.expect_end("Esc")
         with suite.case(f"pel < doc.txt, in {emulator}: the first page"):
             from_file = suite.session([], cwd=folder, stdin=folder / "doc.txt", emulator=emulator)
             from_file.expect("the first page")
@@ -107,9 +104,9 @@ with Suite() as suite:
                 raise Failure(f"the headless screen shows {shown.text(0)!r}")
         with suite.case(f"a read error in standard input, in {emulator}: named on the way out, status 1"):
             reset.press("End", "Escape")
-            # An Esc typed ahead, as the headless machine has it, would end
-            # the reading before the error: the end is the one of the same
-            # bytes from a file, and the error's line.
+            # The Esc that ends pel, typed ahead as the headless machine has
+            # every key, ends the reading there before the error: the end is
+            # the one of the same bytes from a file, and the error's line.
             want = copy.copy(suite.headless(80, 25, reset.keys, [], folder, stdin=folder / "doc.txt"))
             size = (folder / "doc.txt").stat().st_size
             want.state = "ended 1"
