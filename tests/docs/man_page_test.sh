@@ -24,14 +24,16 @@ text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
 # Justified lines spread their blanks; a fact is looked for with one blank
 # between its words.
 words=$(tr -s ' ' <<<"$text")
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS MOUSE FILES "EXIT STATUS" ENVIRONMENT "CODE PAGES" UTF-8 "COLOUR ESCAPES" COLOURS NOTES \
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS MOUSE FILES "EXIT STATUS" ENVIRONMENT "CODE PAGES" UTF-8 "COLOUR ESCAPES" COLOURS EXAMPLES NOTES \
     "SEE ALSO"; do
     grep -qx "$section" <<<"$text" || fail "no section $section"
 done
 for fact in "/pelset.up" "16000" "132 columns" "code page 437" "2 48 64 15 78 4" "--help" "--version" "NO_COLOR" \
     "(STANDARD INPUT)" "--codepage" "PEL_CODEPAGE" "PEL_OPTIONS" "--large" "866 Russian" "CP866" \
     "--utf8" "byte-order mark" "MANPAGER='pel -u -'" "--palette P" "COLORTERM" "6 brown #AA5500" "15 white #FFFFFF" \
-    "--mouse" "mode 1006" "one with Shift" "With -L, the file may be of any length" "from the current top line downwards" \
+    "--mouse" "mode 1006" "one with Shift" "--ignore-case" "export MANPAGER='pel -R -u'" \
+    "export GIT_PAGER='pel -R -u -L'" \
+    "export PEL_OPTIONS='-R -u -i'" "With -L, the file may be of any length" "from the current top line downwards" \
     "--colours" "38;5;N"; do
     grep -qF -- "$fact" <<<"$words" || fail "the page never says $fact"
 done
