@@ -99,6 +99,10 @@ TEST(ColourLoading, UnderUtf8TheCharactersAreCells) {
     // the escape keeps the colour it came in.
     EXPECT_EQ(load("caf\xC3\xA9\x1b[31m\xC3\xA9!\n", false, true), std::vector<std::string>{"caf\x82\x82!|0202020204"
                                                                                             "04"});
+    // An escape inside a character leaves no trace: the character is whole,
+    // in the colour its last byte came in.
+    EXPECT_EQ(load("\xC3\x1b[31m\xA9\n", false, true), std::vector<std::string>{"\x82|04"});
+    EXPECT_EQ(load("\xC3\x1b[31m\xA9\n", true, true), std::vector<std::string>{"\x82|04"});
 }
 
 TEST(ColourLoading, OverstrikesUnderUtf8) {
