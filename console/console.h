@@ -68,12 +68,15 @@ void put_char_repeat(int16_t character, int16_t count, int16_t attr);
 // Waits for a keystroke and gives its scan code; the character is dropped.
 int16_t read_key();
 // What `read_command_key` gives when the screen changed size before a key
-// came: no scan code is negative.
+// came, and when the document had news first: no scan code is negative.
 constexpr int16_t new_screen_size = -1;
+constexpr int16_t document_news = -2;
 // The wait between two commands: the scan code of the next key as
-// `read_key` gives it, or `new_screen_size` once the screen has taken the
-// display's new size, which the BIOS data area then tells.
-int16_t read_command_key();
+// `read_key` gives it; `new_screen_size` once the screen has taken the
+// display's new size, which the BIOS data area then tells; or, while no
+// key is typed, `document_news` when `news_now` or once `news` (a
+// descriptor, or -1) is readable.
+int16_t read_command_key(int news = -1, bool news_now = false);
 // The keystrokes typed and not yet read, the first typed first: the scan
 // code in the high byte, the character in the low byte.
 const std::deque<uint16_t>& typed_keystrokes();

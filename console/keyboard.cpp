@@ -1,5 +1,6 @@
 // Keystrokes through the keyboard BIOS, known by their scan code alone, and
-// the wait for a command, which a new screen size also ends.
+// the wait for a command, which a new screen size or the document's news
+// also ends.
 #include "console/console.h"
 
 #include <cstdint>
@@ -14,6 +15,13 @@ int16_t read_key() {
     return high(r.ax);
 }
 
-int16_t read_command_key() { return await_key_or_screen_size() ? new_screen_size : read_key(); }
+int16_t read_command_key(int news, bool news_now) {
+    switch (await_command(news, news_now)) {
+    case CommandWait::screen_size: return new_screen_size;
+    case CommandWait::news: return document_news;
+    case CommandWait::key: break;
+    }
+    return read_key();
+}
 
 const std::deque<uint16_t>& typed_keystrokes() { return pc.type_ahead; }

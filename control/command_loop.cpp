@@ -1,12 +1,14 @@
 // The command loop: one key at a time, known by its scan code, dispatched
 // to one command. Every command but F1 first takes the help panel away.
-// Between two commands the screen may also take a new size.
+// Between two commands the screen may also take a new size, and a document
+// still arriving is read on.
 #include "control/command_loop.h"
 
 #include <array>
 #include <cstddef>
 
 #include "console/console.h"
+#include "control/arrivals.h"
 #include "control/screen_size.h"
 #include "platform/pc/keystrokes.h"
 #include "popups/popups.h"
@@ -27,8 +29,14 @@ void help_key() {
     }
 }
 
-template <void (*command)()> void after_closing_help() {
+// What arrived while the panel was shown is drawn before the command.
+void close_help_first() {
     close_help();
+    catch_up_on_arrivals();
+}
+
+template <void (*command)()> void after_closing_help() {
+    close_help_first();
     command();
 }
 
@@ -45,7 +53,7 @@ constexpr std::array<Command, last_key - first_key + 1> commands = {
     nothing,                             // 41h F7
     nothing,                             // 42h F8
     nothing,                             // 43h F9
-    close_help,                          // 44h F10
+    close_help_first,                    // 44h F10
     nothing,                             // 45h Num Lock
     nothing,                             // 46h Scroll Lock
     after_closing_help<go_home>,         // 47h Home
@@ -65,12 +73,15 @@ constexpr std::array<Command, last_key - first_key + 1> commands = {
 
 void command_loop() {
     for (;;) {
-        const int16_t code = read_command_key();
+        const NewsWatch watch = document_watch();
+        const int16_t code = read_command_key(watch.handle, watch.now);
         if (code == scan_code::escape) {
             return;
         }
         if (code == new_screen_size) {
             follow_screen_size();
+        } else if (code == document_news) {
+            take_document_news();
         } else if (code >= first_key && code <= last_key) {
             commands[static_cast<std::size_t>(code - first_key)]();
         }

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "control/reading.h"
+#include "document/following.h"
 #include "document/loader.h"
 #include "viewport/view_state.h"
 #include "viewport/viewport.h"
@@ -121,9 +122,13 @@ void show_progress() {
     out = put_text(out, program_notice);
     out = put_text(out, "  ");
     out = put_count(out, loader.bytes_read);
-    out = put_text(out, " bytes of ");
-    out = put_count(out, loader.read_total);
-    out = put_text(out, " read.");
+    if (loader.growing && loader.arriving) {
+        out = put_text(out, followed_file_gone() ? " bytes read; file gone." : " bytes read, following.");
+    } else {
+        out = put_text(out, " bytes of ");
+        out = put_count(out, loader.read_total);
+        out = put_text(out, " read.");
+    }
     // Counts of more than seven digits make the line longer; it is cut at
     // the end of its row rather than run onto the next.
     const int room = screen.columns - progress_column;
@@ -150,6 +155,11 @@ void show_progress() {
     changed[last - first] = '\0';
     set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(first)));
     write_text(screen.use_bios, colours.status_attr, changed);
+    // A shorter line leaves no end of the longer one behind.
+    if (shown_length > kept) {
+        set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(kept)));
+        put_char_repeat(32, static_cast<int16_t>(shown_length - kept), colours.status_attr);
+    }
     set_cursor(screen.last_row, static_cast<int16_t>(progress_column + static_cast<int>(kept)));
 }
 
@@ -159,6 +169,14 @@ void show_last_progress() {
     }
     progress_shown.fill('\0');
     show_progress();
+}
+
+void draw_status_row() {
+    if (loader.arriving) {
+        show_progress();
+    } else {
+        draw_legend();
+    }
 }
 
 void draw_legend() {

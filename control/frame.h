@@ -27,11 +27,16 @@ void blank_text_area();
 // The status row blank in its colour.
 void blank_status_row();
 // The progress line on the status row from column 5, for the loader's
-// counts: "PEL 1.0", the program's notice, and the bytes read of the total.
+// counts: "PEL 1.0", the program's notice, and the bytes read of the total;
+// of a growing document, the bytes read and that it is followed, or that
+// its file is gone.
 void show_progress();
 // The progress line as loading left it, written whole on the status row
 // again; nothing when no chunk was read.
 void show_last_progress();
+// The status row after loading: the key legend over the progress line, or
+// while the document is still arriving the progress line.
+void draw_status_row();
 // The key legend on the status row, centred; from the left edge, and cut
 // there, on a screen narrower than the legend.
 void draw_legend();

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     pc.stdin_closed = input_closed;
-    reading = {command.code_page, command.utf8, command.large, command.colours};
+    reading = {command.code_page, command.utf8, command.large, command.colours, command.follow};
     search_in_either_case(command.ignore_case ? &find_code_page(command.code_page)->small_letters : nullptr);
     const int status = view_document(command.document);
     terminal_finish();

@@ -92,6 +92,12 @@ constexpr Option options[] = {
          command.ignore_case = true;
          return true;
      }},
+    // A document that grows: shown from its end, which the page follows.
+    {"follow", 'f', nullptr, "follow FILE's end as it grows, as tail -F does; takes -L",
+     [](CommandLine& command, const char*) {
+         command.follow = true;
+         return true;
+     }},
     // The code page the document is shown in.
     {"codepage", 'c', "N", "show FILE in code page N (PEL_CODEPAGE's, else 437)",
      [](CommandLine& command, const char* value) { return read_code_page(value, command.code_page); }},
@@ -126,7 +132,6 @@ constexpr char usage_tail[] = "\n"
                               "  Home, End    the start, the end  F3   the next line that holds it\n"
                               "  Left, Right  shift 60 columns    F4   search off\n"
                               "  Esc          leave               F5   go to a line number\n"
-                              "\n"
                               "Colours: ./pelset.up, else /pelset.up, else none with NO_COLOR. Manual: man pel\n";
 
 // The argument as a message shows it: no argument reaches the terminal as

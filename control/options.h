@@ -29,6 +29,7 @@ struct CommandLine {
     bool large = false;             // -L: a document of any length
     bool ignore_case = false;       // -i: a search text without capitals matches its letters in either case
     bool colours = false;           // -R: the text's colour escapes shown as colours
+    bool follow = false;            // --follow: the document's end followed as it grows; takes -L
     std::optional<Palette> palette; // the colours asked for; nothing: as the terminal announces
     // The words of PEL_OPTIONS, which option values may point into; shared
     // by every copy, so that those values stay where they are.

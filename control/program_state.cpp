@@ -3,9 +3,11 @@
 
 #include "console/display.h"
 #include "console/standard_input.h"
+#include "control/arrivals.h"
 #include "control/frame.h"
 #include "control/reading.h"
 #include "document/document.h"
+#include "document/following.h"
 #include "document/line_table.h"
 #include "document/loader.h"
 #include "popups/popups.h"
@@ -19,8 +21,10 @@ void reset_program_state() {
     reset_help();
     reset_frame();
     reset_reading();
+    reset_arrivals();
     reset_line_table();
     reset_loader();
+    reset_following();
     reset_built_lines();
     reset_standard_input();
 }

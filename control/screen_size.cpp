@@ -32,7 +32,7 @@ void follow_screen_size() {
     draw_rule(1);
     blank_status_row();
     show_last_progress();
-    draw_legend();
+    draw_status_row();
     draw_page(text_area_top);
     draw_rule(static_cast<int16_t>(screen.last_row - 1));
     draw_title_fields();

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/display.h"
+#include "control/arrivals.h"
 #include "control/command_loop.h"
 #include "control/frame.h"
 #include "control/options.h"
@@ -17,6 +18,7 @@
 #include "control/settings.h"
 #include "control/typed_ahead.h"
 #include "document/document.h"
+#include "document/following.h"
 #include "document/loader.h"
 #include "document/utf8_decoder.h"
 #include "platform/pc/code_pages.h"
@@ -58,7 +60,8 @@ void keep_name(const std::string& name) {
 // whose name is typed at the prompt. Without a name, standard input that is
 // not the console is the document, as "-" makes it: pel is then the pager
 // at the end of a pipe, whose first line is no file name. A handle, or -1
-// when it cannot be opened.
+// when it cannot be opened. A growing file is followed by the name from
+// the start, so that no change while it is read goes unnoticed.
 int open_document(const char* argument) {
     int handle = -1;
     if (argument != nullptr ? std::strcmp(argument, standard_input_argument) == 0 : !dos_standard_input_is_console()) {
@@ -69,6 +72,9 @@ int open_document(const char* argument) {
         opening.name = argument != nullptr ? std::string(argument) : ask_document_name();
         keep_name(opening.name);
         handle = dos_open_document(opening.name.c_str());
+        if (handle >= 0 && reading.growing) {
+            follow_by_name(opening.name.c_str(), handle);
+        }
     }
     if (handle < 0) {
         opening.failure = dos_extended_error();
@@ -104,6 +110,9 @@ LoadCalls load_calls_for(const Surroundings& surroundings) {
     calls.progress = show_progress;
     calls.page_lines = view.page_height;
     calls.first_page_complete = [] {
+        if (loader.growing) {
+            view_from_end();
+        }
         draw_page(text_area_top);
         presenter().first_page_complete();
     };
@@ -115,9 +124,12 @@ LoadCalls load_calls_for(const Surroundings& surroundings) {
 }
 
 void complete_screen() {
-    draw_legend();
+    draw_status_row();
     if (!loader.first_page_shown) {
         fit_view(view.page_height);
+        if (loader.growing) {
+            view_from_end();
+        }
         draw_page(text_area_top);
     }
     draw_rule(static_cast<int16_t>(screen.last_row - 1));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "document/document.h"
 #include "document/document_bytes.h"
 #include "document/line_assembly.h"
 #include "document/line_index.h"
@@ -31,6 +32,18 @@ const LoadCalls* current_calls = nullptr; // the same
 bool reads_end_on_escape = false;
 
 bool typed_keys_end() { return current_calls->typed_keys_end && current_calls->typed_keys_end(); }
+
+// A large document's reading between keys.
+struct Arrival {
+    Reading reading;             // what `load_document` was given, for the steps after it
+    LoadCalls calls;             // the same
+    int handle = -1;             // the document's
+    std::vector<uint8_t> buffer; // a large chunk
+    int held = 0;                // bytes at the start of `buffer` read but not examined: a mark's start
+    bool at_end_of_file = false; // a growing file's last read found its end
+};
+
+Arrival arrival;
 
 void report_first_page() {
     loader.first_page_shown = true;
@@ -106,7 +119,7 @@ bool store_line(LineAssembly& assembly, const char* text, int length, uint64_t) 
 uint64_t bytes_of_document(int delivered, bool& holds_last_byte) {
     auto count = static_cast<uint64_t>(delivered);
     holds_last_byte = false;
-    if (loader.length_known && loader.file_length - loader.bytes_taken <= count) {
+    if (loader.length_known && !loader.growing && loader.file_length - loader.bytes_taken <= count) {
         count = loader.file_length - loader.bytes_taken;
         holds_last_byte = true;
     }
@@ -175,7 +188,6 @@ void prepare_reading(int handle) {
     start_line_count(loader.count);
     if (loader.length_known) {
         read_back_from_file(handle);
-        reads_end_on_escape = true;
     } else {
         start_keeping_bytes();
     }
@@ -202,52 +214,191 @@ int read_chunk(int handle, uint8_t* buffer, int asked) {
 
 void reset_loader() {
     loader = Loader{};
+    arrival = Arrival{};
     reset_line_index();
     reset_document_bytes();
+}
+
+namespace {
+
+// The reading between keys has ended: at the input's end (with the last
+// line, which no line end completed), at the file's size, or stopped. A
+// stream's handle is closed; a file's stays open to build the lines from.
+void end_arrival(bool input_ended) {
+    if (input_ended && !loader.end_of_data && !loader.load_stopped) {
+        loader.read_error = dos_extended_error();
+        finish_line_count(loader.count);
+    }
+    if (!loader.length_known) {
+        dos_close(arrival.handle);
+    }
+    loader.arriving = false;
+    arrival.handle = -1;
+    arrival.buffer = {};
+}
+
+// The bytes at hand, up to a large chunk: a file's in one read, a stream's
+// in as many as have come. Whether the input ended there: a growing file's
+// end is no end, only news of it is awaited.
+bool fill_step_buffer(int& n) {
+    uint8_t* const buffer = arrival.buffer.data();
+    const bool stream = dos_reads_may_wait(arrival.handle);
+    while (n < large_chunk_size) {
+        const int got = dos_read_arrived(arrival.handle, buffer + n, large_chunk_size - n);
+        if (got == nothing_arrived) {
+            return false;
+        }
+        if (got == 0) {
+            arrival.at_end_of_file = loader.growing && !stream;
+            return !arrival.at_end_of_file;
+        }
+        n += got;
+        if (!stream) {
+            break;
+        }
+    }
+    arrival.at_end_of_file = false;
+    return false;
+}
+
+// The first bytes are held back while they are fewer than a byte-order
+// mark and begin as one, so that a stream that gives a byte at a time has
+// its mark found too.
+bool holds_mark_start(int n, bool input_ended) {
+    return loader.bytes_read == 0 && !input_ended && n > 0 && static_cast<std::size_t>(n) < byte_order_mark.size() &&
+           begins_byte_order_mark(arrival.buffer.data(), static_cast<std::size_t>(n));
+}
+
+// Decoding as the reading says, from the document's start.
+void start_reading_bytes() {
+    // A large document's count needs the lines' text alone; their colours
+    // are read again when a line is built.
+    loader.text_attr = current_calls->text_attr;
+    loader.overstrike_colours = current_reading->utf8;
+    if (loader.colours) {
+        loader.escapes = escape_reader_for(current_calls->text_attr);
+        read_escapes(loader.count.assembly, loader.escapes, current_calls->text_attr, !loader.large);
+    }
+    loader.decoder = Utf8Decoder{};
+    if (current_reading->utf8) {
+        start_decoding();
+        if (!loader.large) {
+            keep_overstrike_colours(loader.count.assembly, current_calls->text_attr);
+        }
+    }
+}
+
+} // namespace
+
+void read_arrived() {
+    if (!loader.arriving) {
+        return;
+    }
+    current_reading = &arrival.reading;
+    current_calls = &arrival.calls;
+    int n = arrival.held;
+    arrival.held = 0;
+    const bool input_ended = fill_step_buffer(n);
+    if (holds_mark_start(n, input_ended)) {
+        arrival.held = n;
+        return;
+    }
+    if (n > 0) {
+        loader.bytes_read += static_cast<uint64_t>(n);
+        if (!loader.length_known || loader.growing) {
+            loader.read_total = loader.bytes_read + 1;
+        }
+        loader.bytes_read = std::min(loader.bytes_read, loader.read_total);
+        if (arrival.calls.progress) {
+            arrival.calls.progress();
+        }
+        if (keep_for_large(arrival.buffer.data(), n)) {
+            examine_chunk(arrival.buffer.data(), n);
+            if (loader.count.assembly.stopped) {
+                stop_too_big();
+            }
+            show_counted_first_page();
+        }
+    }
+    if (loader.load_stopped || loader.end_of_data || input_ended) {
+        end_arrival(input_ended);
+    }
+}
+
+ArrivalWatch arrival_watch() {
+    if (!loader.arriving) {
+        return {};
+    }
+    if (dos_reads_may_wait(arrival.handle)) {
+        return {arrival.handle, false};
+    }
+    return {-1, !arrival.at_end_of_file};
+}
+
+void read_again_from_start(int handle) {
+    reset_document_bytes();
+    reset_line_index();
+    reset_built_lines();
+    read_back_from_file(handle);
+    current_reading = &arrival.reading;
+    current_calls = &arrival.calls;
+    arrival.handle = handle;
+    arrival.held = 0;
+    arrival.at_end_of_file = false;
+    loader.bytes_read = 0;
+    loader.bytes_taken = 0;
+    loader.read_total = 1;
+    loader.end_of_data = false;
+    loader.decoding = false;
+    start_line_count(loader.count);
+    start_reading_bytes();
 }
 
 void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
     current_reading = &reading;
     current_calls = &calls;
-    loader.large = reading.large;
+    loader.large = reading.large || reading.growing;
+    loader.growing = reading.growing;
     loader.colours = reading.colours;
     const int64_t size = dos_file_size(handle);
     loader.length_known = size != unknown_file_size;
     loader.file_length = loader.length_known ? static_cast<uint64_t>(size) : 0;
+    // A growing file is read back from, whatever its size: it may be empty
+    // still.
+    if (loader.growing && !dos_reads_may_wait(handle)) {
+        loader.length_known = true;
+    }
     loader.read_total = loader.file_length + 1;
     loader.bytes_taken = 0;
     reads_end_on_escape = dos_reads_may_wait(handle);
     prepare_reading(handle);
-    // A large document's count needs the lines' text alone; their colours
-    // are read again when a line is built.
-    loader.text_attr = calls.text_attr;
-    loader.overstrike_colours = reading.utf8;
-    if (loader.colours) {
-        loader.escapes = escape_reader_for(calls.text_attr);
-        read_escapes(loader.count.assembly, loader.escapes, calls.text_attr, !loader.large);
-    }
-    loader.decoder = Utf8Decoder{};
-    if (reading.utf8) {
-        start_decoding();
-        if (!loader.large) {
-            keep_overstrike_colours(loader.count.assembly, calls.text_attr);
+    start_reading_bytes();
+    if (loader.large) {
+        arrival.reading = reading;
+        arrival.calls = calls;
+        arrival.handle = handle;
+        arrival.buffer.resize(large_chunk_size);
+        loader.arriving = true;
+        // The first page, or what has come of it, before the first key.
+        while (loader.arriving && !loader.first_page_shown) {
+            const ArrivalWatch watch = arrival_watch();
+            if (!watch.now && !dos_input_ready(watch.handle)) {
+                break;
+            }
+            read_arrived();
         }
+        current_reading = &arrival.reading;
+        current_calls = &arrival.calls;
+        return;
     }
-    std::vector<uint8_t> large_buffer(loader.large ? large_chunk_size : 0);
-    uint8_t* const buffer = loader.large ? large_buffer.data() : loader.read_buffer.data();
-    const int asked = loader.large ? large_chunk_size : chunk_size;
 
     // Once the last byte has been examined nothing more is read, so that a
     // file that grows meanwhile cannot add bytes past its end.
     while (!loader.load_stopped && !loader.end_of_data) {
-        const int n = read_chunk(handle, buffer, asked);
+        const int n = read_chunk(handle, loader.read_buffer.data(), chunk_size);
         if (n <= 0) {
             loader.read_error = dos_extended_error();
-            if (loader.large) {
-                finish_line_count(loader.count);
-            } else {
-                finish_unended_line(loader.count.assembly);
-            }
+            finish_unended_line(loader.count.assembly);
             break;
         }
         loader.bytes_read += static_cast<uint64_t>(n);
@@ -258,22 +409,12 @@ void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
         if (calls.progress) {
             calls.progress();
         }
-        if (!keep_for_large(buffer, n)) {
-            break;
-        }
-        examine_chunk(buffer, n);
-        if (loader.large) {
-            if (loader.count.assembly.stopped) {
-                stop_too_big();
-            }
-            show_counted_first_page();
-        } else if (!loader.length_known && loader.bytes_taken > unknown_size_limit && !loader.load_stopped) {
+        examine_chunk(loader.read_buffer.data(), n);
+        if (!loader.length_known && loader.bytes_taken > unknown_size_limit && !loader.load_stopped) {
             stop_at_size_limit();
         }
     }
-    if (!loader.large || !loader.length_known) {
-        dos_close(handle);
-    }
+    dos_close(handle);
     current_reading = nullptr;
     current_calls = nullptr;
 }

@@ -52,6 +52,12 @@ struct Loader {
     // -u: the overstrikes of the text show as colours (bold, underline).
     bool overstrike_colours = false;
     uint8_t text_attr = 0; // the attribute of text without colours of its own
+    // -L: the document is read between keys, as it arrives, until its end
+    // (the end of a stream, or a file's size when reading started).
+    bool arriving = false;
+    // --follow: the document has no end: its reading goes on whatever
+    // arrives after the bytes read so far.
+    bool growing = false;
 };
 
 extern Loader loader; // the one loader, for the whole run
@@ -63,6 +69,7 @@ struct Reading {
     bool utf8 = false;                     // the bytes are UTF-8 from the start, byte-order mark or not
     bool large = false;                    // -L: the document is read as a large one
     bool colours = false;                  // -R: its escape sequences are read as colours
+    bool growing = false;                  // --follow: the document grows, and is read as a large one
 };
 
 // What the one who asks for the document gives the loader.
@@ -94,7 +101,26 @@ constexpr uint64_t unknown_size_limit = uint64_t{1} << 30;
 // Reads the document on `handle` as `reading` says to its end, or until the
 // table is full or memory runs out, and closes it; a large document's file
 // stays open. The text area is left as it is: the one who asks blanks it.
+// A large document is read only until its first page is complete, or as
+// far as has arrived: `arriving` then tells that the rest is read by
+// `read_arrived`, with the same reading and calls, which are kept.
 void load_document(int handle, const Reading& reading, const LoadCalls& calls);
+// One step of a large document's reading between keys: what has arrived,
+// up to a large chunk, read and counted, the calls told as while loading.
+// Nothing when it is not `arriving`.
+void read_arrived();
+// Where the next step's bytes come from while the document is `arriving`:
+// a handle that is readable once they have come (-1 for none), or bytes
+// there to be read at once.
+struct ArrivalWatch {
+    int handle = -1;  // readable when bytes have come, or the input has ended
+    bool now = false; // bytes can be read without waiting
+};
+ArrivalWatch arrival_watch();
+// --follow: the file read from its start again on `handle`, after it was
+// cut short or replaced under its name; the lines counted so far are
+// forgotten. The handle before is closed.
+void read_again_from_start(int handle);
 // The loader's record back as at program start, the large document's
 // index and bytes given back.
 void reset_loader();

@@ -132,7 +132,20 @@ int dos_read(int handle, uint8_t* buffer, int count, bool (*stop)()) {
     return dos_read_file(handle, buffer, count);
 }
 
-bool dos_reads_may_wait(int handle) { return handle == waiting_handle; }
+int dos_read_arrived(int handle, uint8_t* buffer, int count) {
+    pollfd watch{.fd = handle, .events = POLLIN, .revents = 0};
+    if (handle == waiting_handle && ::poll(&watch, 1, 0) == 0) {
+        return nothing_arrived;
+    }
+    return dos_read_file(handle, buffer, count);
+}
+
+bool dos_input_ready(int handle) {
+    pollfd watch{.fd = handle, .events = POLLIN, .revents = 0};
+    return handle >= 0 && ::poll(&watch, 1, 0) > 0;
+}
+
+bool dos_reads_may_wait(int handle) { return handle >= 0 && handle == waiting_handle; }
 
 int dos_open_file(const char* name) {
     const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

@@ -23,6 +23,15 @@ int64_t dos_file_size(int handle);
 // read also gives 0 when `stop()` is true once the presenter has been told,
 // or, for a pipe or a device, at any time while it waits for its bytes.
 int dos_read(int handle, uint8_t* buffer, int count, bool (*stop)());
+// What `dos_read_arrived` gives when no byte has come yet.
+constexpr int nothing_arrived = -1;
+// Up to `count` bytes that are there to be read, without waiting:
+// `nothing_arrived` when a pipe or a device has none yet, 0 at the end of
+// the input or of the file, and after a read error.
+int dos_read_arrived(int handle, uint8_t* buffer, int count);
+// Whether a read of the handle would not wait: bytes have come, or the
+// input has ended. False for -1.
+bool dos_input_ready(int handle);
 // Whether reads of the handle may wait (a pipe, a FIFO, a device).
 bool dos_reads_may_wait(int handle);
 // A handle on a regular file that can be read (the settings), or -1: a

@@ -72,6 +72,7 @@ void pc_reset(uint8_t video_mode, int columns, uint8_t bda_rows, int rows) {
     pc.active_display_code = 0x08;
     pc.rows = rows > 0 ? rows : (bda_rows == 0 ? 25 : bda_rows + 1);
     pc.offered_size.reset();
+    pc.news_taken_last = false;
     pc.blink_enabled = true;
     pc.code_page = find_code_page(default_code_page);
     pc.stdin_is_console = false;

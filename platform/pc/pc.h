@@ -70,6 +70,9 @@ struct Pc {
     // follows the display only when the program asks for it, between two
     // commands, never under a pop-up that holds a copy of the screen.
     std::optional<ScreenSize> offered_size;
+    // The wait between two commands ended at the document's news last: a
+    // key typed goes before the next news.
+    bool news_taken_last = false;
 
     bool blink_enabled = true; // bit 7 of an attribute blinks until INT 10h AX=1003h BL=0
     // What the bytes of video memory show as and the byte a typed character

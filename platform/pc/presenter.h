@@ -18,6 +18,11 @@ class Presenter {
     // editing rather than for the keyboard BIOS; a presenter that does not
     // tell the two apart waits as for any key.
     virtual void wait_for_line_key() { wait_for_key(); }
+    // The program waits for a command while its document may still grow:
+    // as `wait_for_key`, and the wait also ends once `news` (a descriptor,
+    // or -1 for none) is readable. A presenter that never blocks may leave
+    // the descriptor to its caller, who looks at it first.
+    virtual void wait_for_key_or_news(int /*news*/) { wait_for_key(); }
     // The program is busy (loading): take in what the user typed and show
     // the screen now and then, never so often that it slows the work down.
     virtual void busy() = 0;

@@ -48,12 +48,15 @@ bool KeyInput::read_some(int tty, const CodePage& code_page, std::vector<uint16_
 
 // An ESC with nothing behind it is the Esc key, taken at once rather than
 // after the delay; anything else held waits that long for the rest.
-bool KeyInput::take(int tty, int news, bool wait, const CodePage& code_page, std::vector<uint16_t>& keys) {
+bool KeyInput::take(int tty, int news, bool wait, const CodePage& code_page, std::vector<uint16_t>& keys, int document,
+                    int timeout_ms) {
     if (wait && !assembly_.holding() && bytes_waiting(tty) == 0) {
-        std::array<pollfd, 2> inputs = {pollfd{.fd = tty, .events = POLLIN, .revents = 0},
-                                        pollfd{.fd = news, .events = POLLIN, .revents = 0}};
-        if (::poll(inputs.data(), news < 0 ? 1 : 2, -1) <= 0 || inputs[0].revents == 0) {
-            return true; // news, or a signal: the caller looks and asks again
+        std::array<pollfd, 3> inputs = {pollfd{.fd = tty, .events = POLLIN, .revents = 0},
+                                        pollfd{.fd = news, .events = POLLIN, .revents = 0},
+                                        pollfd{.fd = document, .events = POLLIN, .revents = 0}};
+        // A descriptor of -1 is passed over.
+        if (::poll(inputs.data(), inputs.size(), timeout_ms) <= 0 || inputs[0].revents == 0) {
+            return true; // news, the document's, the time, or a signal: the caller looks and asks again
         }
     }
     if (!read_some(tty, code_page, keys)) {

@@ -17,9 +17,11 @@ class KeyInput {
     // Bytes the terminal has sent and the program not read yet.
     static int bytes_waiting(int tty);
     // Takes what the terminal sent into `keys`; with `wait`, first waits
-    // until it sends something or `news` (a descriptor) becomes readable.
+    // until it sends something, `news` or `document` (descriptors, or -1)
+    // becomes readable, or `timeout_ms` (when not negative) has passed.
     // False when the terminal's input has ended: it hung up.
-    bool take(int tty, int news, bool wait, const CodePage& code_page, std::vector<uint16_t>& keys);
+    bool take(int tty, int news, bool wait, const CodePage& code_page, std::vector<uint16_t>& keys, int document = -1,
+              int timeout_ms = -1);
 
   private:
     bool read_some(int tty, const CodePage& code_page, std::vector<uint16_t>& keys);

@@ -34,6 +34,7 @@ class TerminalPresenter : public Presenter {
     void finish();
 
     void wait_for_key() override;
+    void wait_for_key_or_news(int news) override;
     void busy() override;
     void first_page_complete() override;
     int read_redirected_input(uint8_t* buffer, int capacity) override;
@@ -42,7 +43,8 @@ class TerminalPresenter : public Presenter {
 
   private:
     void present();
-    void take_keys(bool wait);
+    void wait_for(int document);
+    void take_keys(bool wait, int document = -1, int timeout_ms = -1);
     void take_news();
     void resized();
     void continued();
@@ -63,6 +65,9 @@ class TerminalPresenter : public Presenter {
     int shown_rows_ = 0;          // the machine's screen as last presented
     int shown_columns_ = 0;
     bool size_changed_ = false; // the terminal changed size during this wait for a key
+    // The last wait ended at the document's news: what the program drew
+    // since came from reading it, not from a key.
+    bool woken_by_news_ = false;
     Clock::time_point last_present_{};
     Clock::time_point last_look_{}; // when busy() last took in typed keys
 };

@@ -185,9 +185,9 @@ void TerminalPresenter::rows_scrolled_most(int top, int bottom) {
 }
 
 // The terminal's input has ended: it hung up.
-void TerminalPresenter::take_keys(bool wait) {
+void TerminalPresenter::take_keys(bool wait, int document, int timeout_ms) {
     typed_.clear();
-    if (!keys_.take(modes_.fd(), news_, wait, *pc.code_page, typed_)) {
+    if (!keys_.take(modes_.fd(), news_, wait, *pc.code_page, typed_, document, timeout_ms)) {
         give_back_and_end(SIGHUP);
     }
     pc.type_ahead.insert(pc.type_ahead.end(), typed_.begin(), typed_.end());
@@ -233,16 +233,47 @@ void TerminalPresenter::continued() {
 // see it before that key changes it, and a burst of keys is shown once, at
 // its end. It is sent before the wait for a key that has not come. A new
 // size of the terminal ends the wait too.
-void TerminalPresenter::wait_for_key() {
+void TerminalPresenter::wait_for_key() { wait_for(-1); }
+
+// A document that grows fast would have the screen sent after every piece
+// of it: what reading drew is sent at most once an interval, the wait
+// ending then to send it, and at once when a key drew it. No news, no
+// timeout: a document that does not grow costs no wake-up.
+void TerminalPresenter::wait_for_key_or_news(int news) { wait_for(news); }
+
+namespace {
+
+bool readable(int handle) {
+    pollfd watch{.fd = handle, .events = POLLIN, .revents = 0};
+    return handle >= 0 && ::poll(&watch, 1, 0) > 0;
+}
+
+} // namespace
+
+void TerminalPresenter::wait_for(int document) {
     bool shown = false;
     size_changed_ = false;
     take_news();
+    const bool drawn_by_reading = woken_by_news_;
+    woken_by_news_ = false;
     while (pc.type_ahead.empty() && !size_changed_) {
+        int timeout_ms = -1;
         if (!shown && KeyInput::bytes_waiting(modes_.fd()) == 0) {
-            present();
-            shown = true;
+            const auto due = last_present_ + busy_present_interval;
+            const Clock::time_point now = Clock::now();
+            if (drawn_by_reading && now < due) {
+                timeout_ms =
+                    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1;
+            } else {
+                present();
+                shown = true;
+            }
         }
-        take_keys(true);
+        take_keys(true, document, timeout_ms);
+        if (pc.type_ahead.empty() && readable(document)) {
+            woken_by_news_ = true;
+            return;
+        }
     }
 }
 

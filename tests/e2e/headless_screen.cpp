@@ -12,7 +12,18 @@
 // the bytes of the document or of redirected standard input (a pipe whose
 // writer stalls); --code-page N, the document is shown in code page N;
 // --size COLUMNSxROWS among the keys, the display takes that size once the
-// program has taken every key before it, as a terminal resized there.
+// program has taken every key before it, as a terminal resized there;
+// --pipe, the program's standard input is a pipe this tool writes, open
+// until --close among the keys closes it; --then COMMAND among the keys,
+// COMMAND runs through sh once the program has taken every key before it
+// and read what had arrived, with its standard output the pipe (or
+// nothing without --pipe), so that a document arrives in pieces: the
+// bytes one COMMAND writes (at most a pipe's 64 KiB), the file it appends
+// to, cuts, renames or removes. Under -L and --follow the keys are typed
+// once the program waits with all that has arrived read (a stream that
+// this tool does not feed, to its end), as a user types them once the
+// screen is steady; --typed-ahead, before the program starts all the same
+// (for a stream that never ends).
 //
 // Output, one item a line: "screen ROWS COLUMNS", "cursor ROW COLUMN
 // VISIBLE", one line a row of cells as four hex digits each (attribute,
@@ -20,11 +31,13 @@
 // "ended STATUS"; after "ended", "note TEXT" for each line the program
 // writes on standard error as it ends.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -41,6 +54,7 @@
 #include "platform/pc/bios_data_area.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/dos_console.h"
+#include "platform/pc/dos_files.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/presenter.h"
 #include "platform/pc/registers.h"
@@ -62,16 +76,53 @@ const std::map<std::string_view, uint16_t> named_keys = {
     {"C-d", 0x2004},    {"C-z", 0x2C1A},
 };
 
-// The keys typed after the display took a new size.
-struct Resized {
-    ScreenSize size;
-    std::vector<uint16_t> keys;
+// Something that happens once the program has taken every key before it:
+// the display takes a new size, a command changes the document, or the
+// pipe's writer closes it. The keys typed after it come at the next wait.
+struct Event {
+    std::optional<ScreenSize> size; // the display's new size
+    std::string command;            // a command for sh, when not empty
+    bool close = false;             // the pipe's end
+    bool steady = false;            // nothing but the first wait with all that has arrived read
+    std::vector<uint16_t> keys;     // typed after it
 };
+
+// The writing end of the program's standard input under --pipe; -1 for
+// none.
+int pipe_writer = -1;
+
+// The command, its standard output the pipe.
+void run_command(const std::string& command) {
+    std::fflush(stdout);
+    const int kept = ::dup(STDOUT_FILENO);
+    const int output = pipe_writer >= 0 ? pipe_writer : ::open("/dev/null", O_WRONLY);
+    ::dup2(output, STDOUT_FILENO);
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "pel_headless_screen: the command failed: %s\n", command.c_str());
+        std::exit(2);
+    }
+    ::dup2(kept, STDOUT_FILENO);
+    ::close(kept);
+    if (output != pipe_writer) {
+        ::close(output);
+    }
+}
 
 class ScreenPrinter : public Presenter {
   public:
     void wait_for_key() override { wait_showing("waiting key"); }
     void wait_for_line_key() override { wait_showing("waiting line"); }
+    // A document still arriving on a stream that this tool does not feed
+    // is waited for before any key, as a user who types once the screen
+    // is steady: each key acts on what has arrived by then.
+    void wait_for_key_or_news(int news) override {
+        if (pc.type_ahead.empty() && !show_waits && pipe_writer < 0 && dos_reads_may_wait(news)) {
+            pollfd input{.fd = news, .events = POLLIN, .revents = 0};
+            ::poll(&input, 1, -1);
+            return;
+        }
+        wait_for_key();
+    }
     // The program is busy before each read of the document and again and
     // again while a read waits: a second call with no byte read since
     // the first is a wait.
@@ -95,15 +146,16 @@ class ScreenPrinter : public Presenter {
     void window_scrolled(int, int, int, int, int) override {}
 
     bool show_waits = false;
-    std::deque<Resized> resizes;
+    std::deque<Event> events;
     std::optional<std::vector<uint16_t>> keys_after_size;
     uint64_t bytes_at_last_busy = 0;
     int busy_calls = 0;
 
-    // A new size is offered when the program waits with every key before
-    // it taken, and the keys after it come at its next wait, so that the
-    // program first sees the size, as a terminal's program does. Otherwise
-    // the screen is shown with `state`, and the run ends.
+    // A new size is offered, or a command run, when the program waits with
+    // every key before it taken, and the keys after it come at its next
+    // wait, so that the program first sees the size or the document's news,
+    // as a terminal's program does. Otherwise the screen is shown with
+    // `state`, and the run ends.
     void wait_showing(const char* state) {
         if (!pc.type_ahead.empty()) {
             return;
@@ -115,10 +167,20 @@ class ScreenPrinter : public Presenter {
                 return;
             }
         }
-        if (!resizes.empty()) {
-            offer_screen_size(resizes.front().size);
-            keys_after_size = std::move(resizes.front().keys);
-            resizes.pop_front();
+        if (!events.empty()) {
+            Event& event = events.front();
+            if (event.size) {
+                offer_screen_size(*event.size);
+            }
+            if (!event.command.empty()) {
+                run_command(event.command);
+            }
+            if (event.close && pipe_writer >= 0) {
+                ::close(pipe_writer);
+                pipe_writer = -1;
+            }
+            keys_after_size = std::move(event.keys);
+            events.pop_front();
             return;
         }
         print_screen(state);
@@ -164,13 +226,13 @@ std::optional<char32_t> next_character(std::string_view text, std::size_t& at) {
     return c;
 }
 
-// Where the keys go: the type-ahead, or after the last new size.
+// Where the keys go: the type-ahead, or after the last event.
 void add_key(uint16_t key) {
-    auto& resizes = printer().resizes;
-    if (resizes.empty()) {
+    auto& events = printer().events;
+    if (events.empty()) {
         pc.type_ahead.push_back(key);
     } else {
-        resizes.back().keys.push_back(key);
+        events.back().keys.push_back(key);
     }
 }
 
@@ -201,7 +263,7 @@ int run_command_line(int argc, char** argv) {
     if (command.request != Request::view) {
         return answer_command_line(command);
     }
-    reading = {command.code_page, command.utf8, command.large, command.colours};
+    reading = {command.code_page, command.utf8, command.large, command.colours, command.follow};
     search_in_either_case(command.ignore_case ? &find_code_page(command.code_page)->small_letters : nullptr);
     return view_document(command.document);
 }
@@ -242,11 +304,25 @@ int main(int argc, char** argv) {
     const int argument_count = static_cast<int>(arguments.size()) - 1;
     // Text is typed in the code page the program is to show, as the
     // terminal's keyboard types it.
-    dos_set_global_code_page(static_cast<uint16_t>(read_command_line(argument_count, arguments.data()).code_page));
+    const CommandLine command = read_command_line(argument_count, arguments.data());
+    dos_set_global_code_page(static_cast<uint16_t>(command.code_page));
+    // A document read between keys has the keys typed once the program
+    // waits with all that has arrived read, as after the first steady
+    // screen.
+    const bool typed_ahead = std::find_if(argv + 3, keys_end, [](const char* a) {
+                                 return std::strcmp(a, "--typed-ahead") == 0;
+                             }) != keys_end;
+    if ((command.large || command.follow) && !typed_ahead) {
+        Event steady;
+        steady.steady = true;
+        printer().events.push_back(steady);
+    }
     for (char** at = argv + 3; at != keys_end; ++at) {
         const std::string_view key = *at;
         if (key == "--redirected") {
             pc.stdin_is_console = false;
+        } else if (key == "--typed-ahead") {
+            // taken before the keys
         } else if (key == "--show-waits") {
             printer().show_waits = true;
         } else if (key == "--code-page" && at + 1 < keys_end) {
@@ -258,7 +334,25 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "pel_headless_screen: not COLUMNSxROWS: %s\n", *at);
                 return 2;
             }
-            printer().resizes.push_back({{new_columns, new_rows}, {}});
+            Event event;
+            event.size = ScreenSize{new_columns, new_rows};
+            printer().events.push_back(event);
+        } else if (key == "--pipe") {
+            std::array<int, 2> ends{};
+            if (::pipe(ends.data()) != 0 || ::dup2(ends[0], STDIN_FILENO) < 0) {
+                std::fprintf(stderr, "pel_headless_screen: no pipe\n");
+                return 2;
+            }
+            ::close(ends[0]);
+            pipe_writer = ends[1];
+        } else if (key == "--then" && at + 1 < keys_end) {
+            Event event;
+            event.command = *++at;
+            printer().events.push_back(event);
+        } else if (key == "--close") {
+            Event event;
+            event.close = true;
+            printer().events.push_back(event);
         } else if (key.starts_with('=')) {
             if (!type(key.substr(1))) {
                 std::fprintf(stderr, "pel_headless_screen: text is not UTF-8: %s\n", *at);

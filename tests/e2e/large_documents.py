@@ -112,7 +112,8 @@ with Suite() as suite:
         piped.expect_end("Esc", want=suite.headless(80, 25, ["Escape"], ["-L", "-"], folder, prefix=piped.prefix))
 
     if shutil.which("yes"):
-        endless = suite.session(["-L", "-"], cwd=folder, prefix=["bash", "-c", 'yes | "$0" "$@"'])
+        endless = suite.session(["-L", "-"], cwd=folder, prefix=["bash", "-c", 'yes | "$0" "$@"'],
+                                headless_options=["--typed-ahead"])
         with suite.case("an endless pipe: Esc ends the count and pel"):
             endless.pane.send("Escape")
             endless.keys.append("Escape")

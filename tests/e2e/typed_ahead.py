@@ -52,7 +52,8 @@ with Suite() as suite:
             session.expect_end("Esc")
 
     if shutil.which("yes"):
-        endless = suite.session(["-L", "-"], cwd=folder, prefix=["bash", "-c", 'yes | "$0" "$@"'])
+        endless = suite.session(["-L", "-"], cwd=folder, prefix=["bash", "-c", 'yes | "$0" "$@"'],
+                                headless_options=["--typed-ahead"])
         with suite.case("an endless pipe: an Esc at the go-to-line prompt leaves pel reading"):
             endless.pane.send("F5", "=5", "Escape", "=50", "Enter")
             time.sleep(1)

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "control/arrivals.h"
 #include "control/program_state.h"
 #include "control/startup.h"
 #include "document/loader.h"
@@ -67,7 +68,18 @@ int run_viewer(const std::string& path) {
     return view_document(path.empty() ? nullptr : path.c_str(), session_surroundings());
 }
 
-void open_document(const std::string& path) { start_viewer(path.c_str(), session_surroundings()); }
+void open_document(const std::string& path) {
+    start_viewer(path.c_str(), session_surroundings());
+    read_what_has_arrived();
+}
+
+void start_document(const std::string& path) { start_viewer(path.c_str(), session_surroundings()); }
+
+void read_what_has_arrived() {
+    for (NewsWatch watch = document_watch(); watch.now || dos_input_ready(watch.handle); watch = document_watch()) {
+        take_document_news();
+    }
+}
 
 std::string row_text(int row) { return screen_row_text(row); }
 

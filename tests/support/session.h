@@ -28,8 +28,14 @@ std::string numbered_lines(int count);
 int run_viewer(const std::string& path);
 // Runs the program up to and including the screen after loading, without
 // the command loop, so that a test can call commands itself or run
-// `command_loop` on keys it typed.
+// `command_loop` on keys it typed. A large document is read on as far as
+// it has arrived, as the command loop reads it between keys.
 void open_document(const std::string& path);
+// The same, but a large document is left as the first page left it.
+void start_document(const std::string& path);
+// What a large document's reading finds there without waiting, read as
+// the command loop reads it between keys.
+void read_what_has_arrived();
 
 // The characters of a row, and of part of it; the attribute of one cell.
 std::string row_text(int row);

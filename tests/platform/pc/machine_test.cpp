@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "platform/headless/headless.h"
@@ -135,14 +136,35 @@ TEST(Machine, TheWaitBetweenCommandsEndsAtANewSizeBeforeAnyKey) {
     fresh_session();
     type_scan_codes({0x50});
     offer_screen_size({100, 30});
-    EXPECT_TRUE(await_key_or_screen_size());
-    EXPECT_FALSE(await_key_or_screen_size()) << "then the key";
+    EXPECT_EQ(await_command(-1, false), CommandWait::screen_size);
+    EXPECT_EQ(await_command(-1, false), CommandWait::key) << "then the key";
     EXPECT_EQ(pc.type_ahead.size(), 1u);
 
     pc.type_ahead.clear();
     headless().display_sizes = {{80, 25}};
-    EXPECT_TRUE(await_key_or_screen_size()) << "a size that comes while it waits";
+    EXPECT_EQ(await_command(-1, false), CommandWait::screen_size) << "a size that comes while it waits";
     EXPECT_EQ(headless().waits, 1);
+}
+
+// The document's news that is there goes before a key, one step of it at
+// a time, and a readable descriptor is news without a wait.
+TEST(Machine, TheWaitBetweenCommandsEndsAtNewsOfTheDocumentThenAtAKey) {
+    fresh_session();
+    type_scan_codes({0x50});
+    EXPECT_EQ(await_command(-1, true), CommandWait::news);
+    EXPECT_EQ(await_command(-1, true), CommandWait::key) << "a key after each step";
+    EXPECT_EQ(await_command(-1, true), CommandWait::news);
+    pc.type_ahead.clear();
+    EXPECT_EQ(await_command(-1, true), CommandWait::news) << "news on while no key is typed";
+    std::array<int, 2> pipe_ends{};
+    ASSERT_EQ(::pipe(pipe_ends.data()), 0);
+    EXPECT_EQ(await_command(pipe_ends[0], false), CommandWait::key) << "no news yet: the keyboard answers";
+    pc.type_ahead.clear();
+    ASSERT_EQ(::write(pipe_ends[1], "x", 1), 1);
+    EXPECT_EQ(await_command(pipe_ends[0], false), CommandWait::news);
+    EXPECT_EQ(headless().waits, 1);
+    ::close(pipe_ends[1]);
+    ::close(pipe_ends[0]);
 }
 
 } // namespace
