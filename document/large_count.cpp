@@ -9,6 +9,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -131,6 +132,55 @@ bool note_plain_line(PendingEnds& pending, uint64_t start, uint64_t line_end) {
     return pending.add(line_end + 1);
 }
 
+constexpr uint8_t escape_byte = 27;
+
+// The bits of `unplain`, bytes of the group at `g`, that are not ESC.
+uint64_t not_escapes(const uint8_t* g, uint64_t unplain) {
+    uint64_t other = unplain;
+    for (uint64_t bits = unplain; bits != 0; bits &= bits - 1) {
+        if (g[std::countr_zero(bits)] == escape_byte) {
+            other &= ~(bits & -bits);
+        }
+    }
+    return other;
+}
+
+// The cells of a source line of printable ASCII and ESC from `line` to its
+// LF at `lf`, when each ESC begins a CSI sequence (ESC [, parameter and
+// intermediate bytes, a final byte): its bytes but the sequences', which
+// the escape reader takes out. -1 for any other sequence, which the rules
+// then read.
+int64_t escaped_line_cells(const uint8_t* line, const uint8_t* lf) {
+    std::ptrdiff_t taken = 0;
+    const uint8_t* q = line;
+    while (const auto* p = static_cast<const uint8_t*>(std::memchr(q, escape_byte, static_cast<std::size_t>(lf - q)))) {
+        if (lf - p < 2 || p[1] != '[') {
+            return -1;
+        }
+        q = p + 2;
+        while (q != lf && *q >= 0x20 && *q <= 0x3F) {
+            ++q;
+        }
+        if (q != lf && *q >= 0x40 && *q <= 0x7E) {
+            ++q;
+        }
+        taken += q - p;
+    }
+    return (lf - line) - taken;
+}
+
+// The ends of such a line: its cells cut every 132, as a plain line's
+// bytes, each cut noted where the line starts (as the rules note a wrap of
+// text without its escapes), the last line after its LF.
+bool note_escaped_line(PendingEnds& pending, uint64_t start, uint64_t line_end, int64_t cells) {
+    for (int64_t cut = full_line; cut <= cells; cut += static_cast<int64_t>(full_line)) {
+        if (!pending.add(start)) {
+            return false;
+        }
+    }
+    return pending.add(line_end + 1);
+}
+
 // The bytes at `bytes`, from document offset `offset`, none of them the
 // document's last.
 void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint64_t offset) {
@@ -151,20 +201,35 @@ void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
     // From here on `line` is where the source line being looked at starts,
     // and `mixed` says whether a byte that is not plain lay in the groups
     // passed since.
+    // Under -R, with nothing decoded, `other` and `mixed_other` say the
+    // same of the bytes that are neither plain nor ESC: a line of plain
+    // bytes and CSI sequences alone is counted from its bytes too.
+    const bool escapes_counted = a.escapes != nullptr && a.decoder == nullptr;
     const uint8_t* line = p;
     bool mixed = false;
+    bool mixed_other = false;
     PendingEnds pending;
     for (const uint8_t* g = p; g < end; g += group) {
         const Masks m = end - g >= group ? group_masks(g) : tail_masks(g, end - g);
         uint64_t ends = m.line_ends;
         // The bytes not plain of this group that lie in the line looked at.
         uint64_t unplain = m.unplain & (~uint64_t{0} << (line > g ? line - g : 0));
+        uint64_t other = escapes_counted && unplain != 0 ? not_escapes(g, unplain) : unplain;
         while (ends != 0) {
             const int at = std::countr_zero(ends);
             const uint64_t before = (uint64_t{1} << at) - 1;
             const uint8_t* lf = g + at;
-            if (!mixed && (unplain & before) == 0) {
+            const bool plain_line = !mixed && (unplain & before) == 0;
+            const int64_t cells = !plain_line && escapes_counted && !mixed_other && (other & before) == 0
+                                      ? escaped_line_cells(line, lf)
+                                      : -1;
+            if (plain_line) {
                 if (!note_plain_line(pending, offset_of(line), offset_of(lf))) {
+                    a.stopped = true;
+                    return;
+                }
+            } else if (cells >= 0) {
+                if (!note_escaped_line(pending, offset_of(line), offset_of(lf), cells)) {
                     a.stopped = true;
                     return;
                 }
@@ -182,10 +247,13 @@ void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
             }
             line = lf + 1;
             mixed = false;
+            mixed_other = false;
             unplain &= ~(before | uint64_t{1} << at);
+            other &= ~(before | uint64_t{1} << at);
             ends &= ends - 1;
         }
         mixed = mixed || unplain != 0;
+        mixed_other = mixed_other || other != 0;
     }
     if (!pending.flush()) {
         a.stopped = true;

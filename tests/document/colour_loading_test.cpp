@@ -178,6 +178,21 @@ TEST(ColourLoading, ALargeDocumentBuildsTheSameLinesAndColours) {
     }
 }
 
+TEST(ColourLoading, ALargeDocumentCountsEscapedLinesAroundTheWrap) {
+    // Lines of plain text and CSI sequences alone, which the count takes
+    // from their bytes, of cells around the wrap and its multiples; and
+    // lines that end in an ESC, a cut sequence or another kind of escape.
+    std::string bytes;
+    for (const std::size_t cells : {0, 1, 131, 132, 133, 263, 264, 265, 400}) {
+        bytes +=
+            "\x1b[31m" + std::string(cells / 2, 'a') + "\x1b[1;44m" + std::string(cells - cells / 2, 'b') + "\x1b[m\n";
+    }
+    bytes += std::string(131, 'c') + "\x1b[m" + "d\n" + "e\x1b\n" + "f\x1b[3\n" + "g\x1b(Bh\n" + "\x1b[2 qi\n";
+    const std::vector<std::string> table = load(bytes, false);
+    EXPECT_EQ(load(bytes, true), table);
+    EXPECT_EQ(table.size(), 25u);
+}
+
 TEST(ColourLoading, SearchFindsTheTextAsShown) {
     const std::string bytes = "first\n\x1b[1mco\x1b[31mmm\x1b[mit\nnone\n\x1b[31mcommit\x1b[m\n";
     for (const bool large : {false, true}) {
