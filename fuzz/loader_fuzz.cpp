@@ -38,6 +38,7 @@
 #include "document/document.h"
 #include "document/line_table.h"
 #include "document/loader.h"
+#include "document/text_match.h"
 #include "document/utf8_decoder.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/code_pages.h"
@@ -251,7 +252,8 @@ void load_and_check(const std::string& name, const Transcript& expected, Storage
 
 // Loads the document of that name as pel -L does and checks its lines, all
 // of them, against the transcript; and that the search finds the line a
-// search of every line's text finds, for a few texts taken from the lines.
+// search of every line's text finds, for a few texts taken from the lines,
+// byte for byte and, in small letters, with letters in either case (-i).
 void load_large_and_check(const std::string& name, const Transcript& expected, Reading chosen, const char* source) {
     reset_program_state();
     reading = chosen;
@@ -286,6 +288,18 @@ void load_large_and_check(const std::string& name, const Transcript& expected, R
         }
         check(find_line_holding(match_for(text.c_str(), nullptr), 0) == static_cast<int64_t>(want),
               "the search finds another line", source);
+        const SmallLetters& small = find_code_page(default_code_page)->small_letters;
+        std::string folded = text;
+        for (char& c : folded) {
+            c = static_cast<char>(small[static_cast<uint8_t>(c)]);
+        }
+        const TextMatch either_case = match_for(folded.c_str(), &small);
+        want = 0;
+        while (want < expected.lines.size() && find_match(expected.lines[want].c_str(), either_case) == nullptr) {
+            ++want;
+        }
+        check(find_line_holding(either_case, 0) == static_cast<int64_t>(want),
+              "the search in either case finds another line", source);
     }
 }
 

@@ -1,7 +1,7 @@
 """What a session does, from the seed and the session's number alone: its
-document, options (-L, -u, -R), terminal (size, type, locale), code page, and
-steps: bursts of keys, resizes, and text typed at the prompts; and the
-ending, Esc, often with a burst of signal keys right after it. Some
+document, options (-L, -u, -R, -i), terminal (size, type, locale), code
+page, and steps: bursts of keys, resizes, and text typed at the prompts;
+and the ending, Esc, often with a burst of signal keys right after it. Some
 sessions type keys ahead, an Esc at a prompt among them, while pel reads
 its document under -L or from a FIFO whose writer stalls.
 
@@ -122,10 +122,12 @@ def plan(seed, number):
         kind, lines = utf8_document(option_rng)
     elif {"-L", "--large"} & set(options) and option_rng.random() < 0.6:
         kind, lines = long_document(option_rng)
-    # -R is drawn after the rest, so that a seed's other options and
-    # documents stay what they were.
+    # -R and -i are drawn after the rest, so that a seed's other options
+    # and documents stay what they were.
     if option_rng.random() < 0.15:
         options.append(option_rng.choice(["-R", "--colours"]))
+    if option_rng.random() < 0.15:
+        options.append(option_rng.choice(["-i", "--ignore-case"]))
     wild = rng.random() < 0.1
     locale = rng.choice(LOCALES)
     utf8 = locale.endswith("UTF-8")
