@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "control/arrivals.h"
+#include "control/changed_file.h"
 #include "control/screen_size.h"
 #include "platform/pc/keystrokes.h"
 #include "popups/popups.h"
@@ -78,6 +79,7 @@ void command_loop() {
         if (code == scan_code::escape) {
             return;
         }
+        follow_changed_file();
         if (code == new_screen_size) {
             follow_screen_size();
         } else if (code == document_news) {

@@ -4,6 +4,7 @@
 #include "console/display.h"
 #include "console/standard_input.h"
 #include "control/arrivals.h"
+#include "control/changed_file.h"
 #include "control/frame.h"
 #include "control/reading.h"
 #include "document/document.h"
@@ -27,4 +28,5 @@ void reset_program_state() {
     reset_following();
     reset_built_lines();
     reset_standard_input();
+    reset_changed_file();
 }

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "document/document.h"
 #include "document/document_bytes.h"
+#include "document/file_changes.h"
 #include "document/line_assembly.h"
 #include "document/line_index.h"
 #include "document/utf8_decoder.h"
@@ -44,6 +45,20 @@ struct Arrival {
 };
 
 Arrival arrival;
+
+// A large document's file, not followed: how it was when its count began,
+// so that a change on disc after the count is seen.
+FileStamp counted_stamp;
+
+// Where every line starts, in one number: the same for the same starts.
+uint64_t index_signature() {
+    const int64_t lines = indexed_lines();
+    uint64_t signature = static_cast<uint64_t>(lines);
+    for (int64_t i = 1; i <= lines; ++i) {
+        signature = (signature ^ indexed_line_start(i)) * 0x100000001B3ULL;
+    }
+    return signature;
+}
 
 void report_first_page() {
     loader.first_page_shown = true;
@@ -213,6 +228,7 @@ int read_chunk(int handle, uint8_t* buffer, int asked) {
 } // namespace
 
 void reset_loader() {
+    forget_counted_file();
     loader = Loader{};
     arrival = Arrival{};
     reset_line_index();
@@ -231,6 +247,8 @@ void end_arrival(bool input_ended) {
     }
     if (!loader.length_known) {
         dos_close(arrival.handle);
+    } else if (!loader.growing) {
+        note_counted_file(arrival.handle, counted_stamp, loader.bytes_taken);
     }
     loader.arriving = false;
     arrival.handle = -1;
@@ -354,12 +372,38 @@ void read_again_from_start(int handle) {
     start_reading_bytes();
 }
 
+Recount count_file_again() {
+    const uint64_t lines_before = index_signature();
+    // The reading again takes a handle of its own, and gives back the one
+    // before.
+    const int handle = dos_duplicate_handle(counted_file_handle());
+    if (handle < 0) {
+        return Recount::same_lines;
+    }
+    forget_counted_file();
+    dos_rewind(handle);
+    counted_stamp = dos_file_stamp(handle);
+    read_again_from_start(handle);
+    loader.file_length = static_cast<uint64_t>(std::max<int64_t>(counted_stamp.size, 0));
+    loader.read_total = loader.file_length + 1;
+    loader.load_stopped = false;
+    // The page is drawn once the count is done, from what it found.
+    loader.first_page_shown = true;
+    arrival.buffer.resize(large_chunk_size);
+    loader.arriving = true;
+    while (loader.arriving) {
+        read_arrived();
+    }
+    return index_signature() == lines_before ? Recount::same_lines : Recount::lines_moved;
+}
+
 void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
     current_reading = &reading;
     current_calls = &calls;
     loader.large = reading.large || reading.growing;
     loader.growing = reading.growing;
     loader.colours = reading.colours;
+    counted_stamp = dos_file_stamp(handle);
     const int64_t size = dos_file_size(handle);
     loader.length_known = size != unknown_file_size;
     loader.file_length = loader.length_known ? static_cast<uint64_t>(size) : 0;

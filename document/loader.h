@@ -121,6 +121,16 @@ ArrivalWatch arrival_watch();
 // cut short or replaced under its name; the lines counted so far are
 // forgotten. The handle before is closed.
 void read_again_from_start(int handle);
+// What a count again of a large document's file found.
+enum class Recount {
+    same_lines,  // its lines start where they did
+    lines_moved, // its lines are others now
+};
+// A large document's file, read to its end, that has changed on disc since
+// its lines were counted (`counted_file_changed`) is counted again from its
+// start, at once, read as at first and with the same calls, so that its
+// lines are what it now holds.
+Recount count_file_again();
 // The loader's record back as at program start, the large document's
 // index and bytes given back.
 void reset_loader();

@@ -123,6 +123,21 @@ int64_t dos_file_size(int handle) {
     return st.st_size;
 }
 
+FileStamp dos_file_stamp(int handle) {
+    struct stat st {};
+    if (::fstat(handle, &st) != 0) {
+        return {};
+    }
+    constexpr int64_t second = 1000000000;
+    return {.size = st.st_size,
+            .modified = st.st_mtim.tv_sec * second + st.st_mtim.tv_nsec,
+            .changed = st.st_ctim.tv_sec * second + st.st_ctim.tv_nsec};
+}
+
+void dos_rewind(int handle) { ::lseek(handle, 0, SEEK_SET); }
+
+int dos_duplicate_handle(int handle) { return ::fcntl(handle, F_DUPFD_CLOEXEC, 0); }
+
 int dos_read(int handle, uint8_t* buffer, int count, bool (*stop)()) {
     last_error.clear();
     presenter().busy();

@@ -18,6 +18,21 @@ int dos_open_document(const char* name);
 int dos_open_standard_input();
 // The size in bytes, or `unknown_file_size` for a pipe or a device.
 int64_t dos_file_size(int handle);
+// What tells whether an open file has changed: its size and the times of
+// the last change of its bytes and of any change to it (INT 21h function
+// 57h gives the one time DOS keeps).
+struct FileStamp {
+    int64_t size = -1;    // its bytes; -1 when it could not be asked
+    int64_t modified = 0; // when its bytes last changed, in nanoseconds
+    int64_t changed = 0;  // when its bytes or its record last changed, in nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp dos_file_stamp(int handle);
+// Moves the position of a file back to its start (INT 21h function 42h).
+void dos_rewind(int handle);
+// A second handle on the same open file, sharing its position (INT 21h
+// function 45h); -1 when none can be had.
+int dos_duplicate_handle(int handle);
 // Up to `count` bytes; 0 at the end of the file and after a read error.
 // The presenter is told first that the program is busy. With `stop`, the
 // read also gives 0 when `stop()` is true once the presenter has been told,
