@@ -248,10 +248,20 @@ EscapeReader escape_reader_for(uint8_t text_attr) {
 const uint8_t* read_text_run(EscapeReader& r, const uint8_t* p, const uint8_t* end, TextRun& run) {
     run.length = 0;
     while (p != end && r.state != EscapeState::text) {
+        // The usual SGR, ESC [ parameters m, goes by without a byte's
+        // dispatch: its '[' and its parameters, then its final byte.
+        if (r.state == EscapeState::escape && *p == '[') {
+            start_control(r);
+            ++p;
+        }
         if (r.state == EscapeState::control) {
             p = take_parameters(r, p, end);
             if (p == end) {
                 break;
+            }
+            if (*p >= 0x40 && *p < 0x7F) {
+                take_control_byte(r, *p++);
+                continue;
             }
         }
         if (take_sequence_byte(r, *p)) {
