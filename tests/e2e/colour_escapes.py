@@ -9,7 +9,6 @@ emulator, held against the same headless screens."""
 
 from harness import Failure, Suite
 from harness.checks import bright_text, expect_rows
-from harness.second_emulator import PyteSession
 
 ESC = "\x1b"
 
@@ -129,7 +128,7 @@ with Suite() as suite:
     ]
     for what, args, stdin, steps in second:
         with suite.case(f"pyte: {what}"):
-            session = PyteSession(suite, args, folder, stdin=folder / stdin if stdin else None)
+            session = suite.session(args, cwd=folder, stdin=folder / stdin if stdin else None, emulator="pyte")
             session.expect("the first page")
             for keys in steps:
                 session.press(*keys)

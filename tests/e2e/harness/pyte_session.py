@@ -14,6 +14,12 @@ from harness.checks import Failure, wait_until
 from harness.headless import beside, differences, pc_screen_size
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "tools"))
+try:
+    import pyte  # noqa: F401
+except ImportError:
+    # pyte is Debian's python3-pyte, installed for the system's python3; a
+    # python3 installed apart from it looks there too.
+    sys.path.append("/usr/lib/python3/dist-packages")
 from soaking.pyte_terminal import PyteTerminal  # noqa: E402
 
 
