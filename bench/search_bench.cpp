@@ -20,6 +20,7 @@
 #include "control/startup.h"
 #include "document/document.h"
 #include "document/line_table.h"
+#include "document/loader.h"
 #include "platform/headless/headless.h"
 #include "platform/pc/code_pages.h"
 #include "popups/popups.h"
@@ -31,8 +32,8 @@
 namespace {
 
 // Starts the viewer on `content` as the document, on a fresh machine,
-// large (-L) or not. The file is gone again once it is loaded; a large
-// document's stays open, and so readable.
+// large (-L) or not, and read to its end. The file is gone again once it
+// is read; a large document's stays open, and so readable.
 void open_on_headless_machine(const std::string& content, int columns, int rows, bool large = false) {
     const auto folder = std::filesystem::temp_directory_path() / ("pel_search_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -45,6 +46,10 @@ void open_on_headless_machine(const std::string& content, int columns, int rows,
     reading.large = large;
     headless_start(columns, rows);
     start_viewer(path.c_str());
+    // A large document is read on between keys; here all of it, first.
+    while (loader.arriving) {
+        read_arrived();
+    }
     std::filesystem::remove_all(folder);
 }
 
