@@ -19,11 +19,13 @@
 #include "control/typed_ahead.h"
 #include "document/document.h"
 #include "document/following.h"
+#include "document/kept_bounds.h"
 #include "document/loader.h"
 #include "document/utf8_decoder.h"
 #include "platform/pc/code_pages.h"
 #include "platform/pc/dos_console.h"
 #include "platform/pc/dos_files.h"
+#include "platform/pc/dos_memory.h"
 #include "platform/pc/escaped_text.h"
 #include "platform/pc/presenter.h"
 #include "popups/popups.h"
@@ -120,6 +122,8 @@ LoadCalls load_calls_for(const Surroundings& surroundings) {
     calls.line_storage = surroundings.line_storage;
     calls.text_attr = static_cast<uint8_t>(colours.text_attr);
     calls.typed_keys_end = typed_keys_end_viewer;
+    calls.kept_bound = surroundings.kept_bound != 0 ? surroundings.kept_bound : memory_bound(dos_memory_figures());
+    calls.too_long = show_too_long_notice;
     return calls;
 }
 
@@ -179,6 +183,11 @@ std::string closing_note() {
     if (!loader.read_error.empty()) {
         note +=
             message_start() + loader.read_error + " after reading " + std::to_string(loader.bytes_read) + " bytes\n";
+    }
+    if (loader.bound_reached) {
+        const int64_t lines = document_lines();
+        note += "pel: only the first " + std::to_string(loader.bytes_read) + " bytes of the input were read, " +
+                std::to_string(lines) + (lines == 1 ? " line" : " lines") + ": more would not fit in memory\n";
     }
     if (!loader.large && loader.no_end_seen) {
         // Such an input may never end, -L or not.

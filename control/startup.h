@@ -12,6 +12,9 @@
 struct Surroundings {
     std::string settings_root = default_settings_root;
     LineStorage line_storage = allocate_from_heap;
+    // The most memory a stream's index and memory copy may take under -L;
+    // 0: a quarter of the machine's memory, within its limits.
+    uint64_t kept_bound = 0;
 };
 
 // Start-up, loading and the screen after loading for `document`, the

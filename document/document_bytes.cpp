@@ -10,7 +10,9 @@
 #include <new>
 #include <vector>
 
+#include "document/kept_bounds.h"
 #include "platform/pc/dos_files.h"
+#include "platform/pc/dos_memory.h"
 
 namespace {
 
@@ -64,9 +66,13 @@ void read_back_from_file(int handle) { bytes.handle = handle; }
 void start_keeping_bytes() { bytes.handle = dos_create_temporary_file(); }
 
 bool keep_bytes(const uint8_t* from, std::size_t count) {
-    if (bytes.handle >= 0 && !dos_write(bytes.handle, from, count)) {
-        // A full disc: what the file kept before goes to memory, and the
-        // rest follows it there.
+    const auto room_on_disc = [count] {
+        const DiscSpace space = dos_disc_space(bytes.handle);
+        return leaves_tenth_free(space.free, space.total, count);
+    };
+    if (bytes.handle >= 0 && (!room_on_disc() || !dos_write(bytes.handle, from, count))) {
+        // A full disc, or one that would be but for a tenth: what the file
+        // kept before goes to memory, and the rest follows it there.
         const int file = bytes.handle;
         bytes.handle = -1;
         std::vector<uint8_t> moved(memory_block);
@@ -88,6 +94,8 @@ bool keep_bytes(const uint8_t* from, std::size_t count) {
     bytes.kept += count;
     return true;
 }
+
+uint64_t bytes_in_memory() { return bytes.in_memory; }
 
 std::size_t read_document_bytes(uint64_t offset, uint8_t* out, std::size_t count) {
     return bytes.handle >= 0 ? dos_read_at(bytes.handle, offset, out, count) : read_from_memory(offset, out, count);

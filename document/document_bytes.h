@@ -12,8 +12,11 @@ void read_back_from_file(int handle);
 // The document is a stream: what is read of it is kept from now on.
 void start_keeping_bytes();
 // Keeps the next `count` bytes read of the stream; false when there is no
-// room left for them.
+// room left for them. The temporary file takes them while it leaves a
+// tenth of its file system free; then they go to memory.
 bool keep_bytes(const uint8_t* bytes, std::size_t count);
+// The bytes of the stream kept in memory.
+uint64_t bytes_in_memory();
 // Up to `count` of the document's bytes from `offset`, into `out`: fewer
 // only at the document's end or after a read error.
 std::size_t read_document_bytes(uint64_t offset, uint8_t* out, std::size_t count);

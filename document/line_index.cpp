@@ -120,4 +120,9 @@ int64_t indexed_line_at(uint64_t offset) {
     return low;
 }
 
+uint64_t line_index_bytes() {
+    return table.pages.size() * static_cast<uint64_t>(page_lines) * sizeof(uint32_t) +
+           table.highs.capacity() * sizeof(HighBits);
+}
+
 void reset_line_index() { table = LineIndex{}; }

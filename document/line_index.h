@@ -25,5 +25,7 @@ uint64_t indexed_line_start(int64_t i);
 // The line that holds the byte at `offset`: the first whose end lies above
 // it; `indexed_lines()` when none does.
 int64_t indexed_line_at(uint64_t offset);
+// The memory the index takes.
+uint64_t line_index_bytes();
 // The index empty again, its storage given back.
 void reset_line_index();

@@ -75,6 +75,21 @@ void stop_too_big() {
     loader.load_stopped = true;
 }
 
+// A stream under -L whose index and memory copy have reached the bound:
+// what was read is kept, its last line too, and the reading ends there.
+void stop_at_bound() {
+    loader.bound_reached = true;
+    finish_line_count(loader.count);
+    if (current_calls->too_long) {
+        current_calls->too_long();
+    }
+    loader.load_stopped = true;
+}
+
+bool past_bound() {
+    return current_calls->kept_bound != 0 && bytes_in_memory() + line_index_bytes() > current_calls->kept_bound;
+}
+
 // An input without a size has gone on too long: it is read no further, as
 // at its end, and then it is too big. The line it was in keeps what came
 // of it, unless that line fills a table already full.
@@ -334,6 +349,8 @@ void read_arrived() {
             examine_chunk(arrival.buffer.data(), n);
             if (loader.count.assembly.stopped) {
                 stop_too_big();
+            } else if (!loader.length_known && !input_ended && past_bound()) {
+                stop_at_bound();
             }
             show_counted_first_page();
         }

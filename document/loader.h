@@ -36,6 +36,7 @@ struct Loader {
     bool end_of_data = false;                      // once the document's last byte has been examined
     bool first_page_shown = false; // once the document proved longer than a page and its first page was drawn
     bool load_stopped = false;     // once the notice that the document is too big has stopped loading
+    bool bound_reached = false;    // a stream under -L was read no further once its kept bytes reached the bound
     bool no_end_seen = false;      // an input without a size went on past `unknown_size_limit` and was read no further
     // -L: the document is large. Its lines are counted, with no limit but
     // memory's, and their starts kept in the line index; the file stays
@@ -86,6 +87,11 @@ struct LoadCalls {
     std::function<void()> too_big;
     LineStorage line_storage = allocate_from_heap; // where each line's text is stored
     uint8_t text_attr = 2;                         // the attribute of text without colours of its own, as -R reads it
+    // Under -L, the most memory a stream's index and the copy of it kept
+    // in memory may take (0: no bound). At the bound the reading stops,
+    // its last line kept, and `too_long` is called (it shows the notice).
+    uint64_t kept_bound = 0;
+    std::function<void()> too_long;
     // Whether the keys typed so far will end the viewer: a stream, or a
     // large document, is then read no further, as at its end. Asked before
     // each read and while a stream keeps the reader waiting.

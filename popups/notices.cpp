@@ -49,6 +49,13 @@ void report_not_found() {
                 true);
 }
 
+void show_too_long_notice() {
+    show_notice(10,
+                {{12, 18, colours.box_title_attr, false, " Input too long to be kept in its entirety -    "},
+                 {13, 18, colours.box_title_attr, false, "         press any key to continue              "}},
+                false);
+}
+
 void show_too_big_notice() {
     show_notice(10,
                 {{12, 18, colours.box_title_attr, false, " File too big to be displayed in its entirety - "},

@@ -40,6 +40,9 @@ void report_not_found();
 // run out, or an input without a size never ends), until a key is pressed;
 // the screen is then as it was.
 void show_too_big_notice();
+// The same box for a stream under -L that reached the most memory it may
+// take: it is read no further.
+void show_too_long_notice();
 // The help panel is taken for gone without putting back the page under it,
 // whose copy is of a screen that has since changed size. Whether it was
 // shown.

@@ -4,7 +4,10 @@ documents of the other scenarios and more; then, in tmux, each screen held
 against the headless machine's: 16001 lines with no notice and no word on
 standard error, the title row at 99999 and 100000 lines on 80 and 132
 columns, F5 to the last line and past it, 2^24 + 5 lines, one line of
-200 MB, 300 MB through a pipe, and Esc while an endless pipe is counted."""
+200 MB, 300 MB through a pipe, and Esc while an endless pipe is counted;
+an endless pipe under an address-space limit stops at the bound of what
+it may keep in memory, with the notice, its lines whole, and a line on
+standard error as pel ends."""
 
 import os
 import shutil
@@ -12,6 +15,7 @@ import subprocess
 from pathlib import Path
 
 from harness import Failure, Suite
+from harness.checks import wait_until
 from harness.headless import headless_screen
 
 SOURCE = Path(__file__).resolve().parents[2]
@@ -120,3 +124,30 @@ with Suite() as suite:
             # The headless machine has the Esc typed before the count begins:
             # the pane is held against the end alone.
             endless.expect_end("Esc during the count")
+
+    if shutil.which("yes"):
+        # The bound comes from the address-space limit the shell sets, not
+        # from the machine's memory: half the room left under it.
+        bounded = suite.session(["-L", "-"], cwd=folder,
+                                prefix=["bash", "-c", 'ulimit -v 400000; yes | "$0" "$@"'])
+        with suite.case("an endless pipe under an address-space limit: the reading stops at the bound"):
+            if not wait_until(lambda: "Input too long to be kept in its entirety" in bounded.pane.capture().text(12),
+                              60):
+                raise Failure(f"no notice; the pane shows:\n{bounded.pane.capture().dump()}")
+            bounded.pane.send("Space")
+            if not wait_until(lambda: "F1: Help" in bounded.pane.capture().text(24), 10):
+                raise Failure(f"the notice stays; the pane shows:\n{bounded.pane.capture().dump()}")
+            total = bounded.pane.capture().text(0).split(" of ")[-1].strip()
+            bounded.pane.send("End")
+            if not wait_until(lambda: bounded.pane.capture().text(0).endswith(f"to {total} of {total}"), 10):
+                raise Failure(f"End does not reach line {total}; the pane shows:\n{bounded.pane.capture().dump()}")
+            if bounded.pane.capture().text(22).rstrip() != "y":
+                raise Failure(f"the last line is not whole:\n{bounded.pane.capture().dump()}")
+        with suite.case("an endless pipe under an address-space limit: Esc leaves and says how much was read"):
+            bounded.pane.send("Escape")
+            if not wait_until(lambda: bounded.pane.status() is not None, 10):
+                raise Failure("pel has not ended")
+            # The line wraps where it fills a row: the rows are joined whole.
+            shown = " ".join("".join(bounded.pane.capture().text(r) for r in range(25)).split())
+            if bounded.pane.status() != 0 or f"bytes of the input were read, {total} lines" not in shown:
+                raise Failure(f"status {bounded.pane.status()}; the pane shows:\n{bounded.pane.capture().dump()}")
