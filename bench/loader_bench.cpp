@@ -97,6 +97,26 @@ std::string cyrillic_document() {
     return text;
 }
 
+// 16000 lines of three-byte characters in UTF-8 (box drawing, dashes,
+// quotes and the euro sign) among letters and blanks, 40 to 63 characters
+// each: about 2 MB, and no line is wrapped.
+std::string three_byte_document() {
+    const char* const characters[] = {"\u2500", "\u2502", "\u250c", "\u2510", "\u2514", "\u2518", "\u2014",
+                                      "\u2013", "\u201c", "\u201d", "\u2018", "\u2019", "\u20ac", "\u2026"};
+    std::mt19937 random(5);
+    std::string text;
+    for (int line = 0; line < max_lines; ++line) {
+        const int count = 40 + static_cast<int>(random() % 24);
+        for (int k = 0; k < count; ++k) {
+            const auto r = random() % 100;
+            text += r < 60 ? std::string(characters[r % 14])
+                           : std::string(1, r < 70 ? ' ' : static_cast<char>('a' + r % 26));
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 // 256 MiB of control bytes and byte 127, one printable character in 4096
 // and one LF in 65536: few lines, almost every byte dropped.
 std::string control_document() {
@@ -171,7 +191,8 @@ void prepare_documents() {
         {"coloured_log_2MB", log},
         {"uncoloured_log_2MB", without_escapes(log)},
         {"coloured_log_14000_lines", log_of_a_table},
-        {"uncoloured_log_14000_lines", without_escapes(log_of_a_table)}};
+        {"uncoloured_log_14000_lines", without_escapes(log_of_a_table)},
+        {"three_byte_2MB", three_byte_document()}};
     for (const auto& [name, content] : contents) {
         const auto path = scratch_folder() / name;
         write_file(path, content);
@@ -194,6 +215,7 @@ constexpr std::size_t coloured_log_2MB = 3;
 constexpr std::size_t uncoloured_log_2MB = 4;
 constexpr std::size_t coloured_log_14000_lines = 5;
 constexpr std::size_t uncoloured_log_14000_lines = 6;
+constexpr std::size_t three_byte_2MB = 7;
 
 // How the document is read: as its bytes, or as UTF-8 in a code page.
 constexpr Reading as_bytes = {.code_page = 437, .utf8 = false};
@@ -263,6 +285,7 @@ void plain_read(benchmark::State& state, std::size_t which) {
 BENCHMARK_CAPTURE(load, text_2MB, text_2MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load, text_2MB_utf8, text_2MB, utf8_in_437)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load, cyrillic_2MB_utf8_cp866, cyrillic_2MB, utf8_in_866)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, three_byte_2MB_utf8, three_byte_2MB, utf8_in_437)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load_into_touched_memory, text_2MB, text_2MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plain_read, text_2MB, text_2MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load, coloured_log_14000_lines_R, coloured_log_14000_lines, coloured)->Unit(benchmark::kMillisecond);
@@ -409,7 +432,8 @@ int main(int argc, char** argv) {
     std::printf("\n%-34s %12s %12s %8s\n", "-u against text_2MB as bytes", "MB/s", "bytes MB/s", "time");
     const double as_bytes_rate = reporter.rates["load/text_2MB"];
     for (const auto& [name, which] :
-         {std::pair{"load/text_2MB_utf8", text_2MB}, std::pair{"load/cyrillic_2MB_utf8_cp866", cyrillic_2MB}}) {
+         {std::pair{"load/text_2MB_utf8", text_2MB}, std::pair{"load/cyrillic_2MB_utf8_cp866", cyrillic_2MB},
+          std::pair{"load/three_byte_2MB_utf8", three_byte_2MB}}) {
         const double rate = reporter.rates[name];
         if (rate > 0 && as_bytes_rate > 0) {
             // Times, from rates and sizes: the documents differ in size.

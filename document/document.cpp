@@ -13,10 +13,15 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define PEL_WIDE_SEARCH 1
 #endif
 
 #include "document/document_bytes.h"
@@ -121,9 +126,12 @@ void build_line(int64_t i, BuiltLine& slot) {
 bool plain(uint8_t b) { return b >= 32 && b < 127; }
 
 // Whether the byte at `q` can show differently from what it is: one that is
-// not printable ASCII, nor an LF, nor a CR right before an LF.
-bool shows_otherwise(const uint8_t* q, const uint8_t* data_end) {
-    return !plain(*q) && *q != '\n' && !(*q == '\r' && data_end - q > 1 && q[1] == '\n');
+// not printable ASCII, nor an LF, nor a CR right before an LF. Among
+// decoded cells (`cells`) only a control byte or 127 can: a cell from 80h
+// up shows as itself.
+bool shows_otherwise(const uint8_t* q, const uint8_t* data_end, bool cells) {
+    const bool shown = cells ? *q >= 32 && *q != 127 : plain(*q);
+    return !shown && *q != '\n' && !(*q == '\r' && data_end - q > 1 && q[1] == '\n');
 }
 
 // Whether the text of `length` bytes is at `q`, as `match` compares.
@@ -132,6 +140,51 @@ bool text_at(const uint8_t* q, const TextMatch& match, std::size_t length) {
                                           : matches_at(reinterpret_cast<const char*>(q), match);
 }
 
+#if defined(PEL_WIDE_SEARCH)
+
+// The processor compares sixty-four bytes at once into a mask.
+const bool wide_search = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+
+// The test of `first_candidate` below on sixty-four places at a time, as
+// long as sixty-four are left: the place found, or nullptr with `p` where
+// the test stopped.
+template <bool either_case>
+__attribute__((target("avx512f,avx512bw"))) const uint8_t*
+first_candidate_wide(const uint8_t*& p, const uint8_t* limit, const uint8_t* data_end, const TextMatch& match,
+                     std::size_t length, bool cells) {
+    const __m512i first0 = _mm512_set1_epi8(match.first_forms[0]);
+    const __m512i first1 = _mm512_set1_epi8(match.first_forms[1]);
+    const __m512i last0 = _mm512_set1_epi8(match.last_forms[0]);
+    const __m512i last1 = _mm512_set1_epi8(match.last_forms[1]);
+    for (; limit - p >= 64 && data_end - (p + length - 1) >= 64; p += 64) {
+        const __m512i block = _mm512_loadu_si512(p);
+        const __m512i ends = _mm512_loadu_si512(p + length - 1);
+        uint64_t firsts = _mm512_cmpeq_epi8_mask(block, first0);
+        uint64_t lasts = _mm512_cmpeq_epi8_mask(ends, last0);
+        if constexpr (either_case) {
+            firsts |= _mm512_cmpeq_epi8_mask(block, first1);
+            lasts |= _mm512_cmpeq_epi8_mask(ends, last1);
+        }
+        const uint64_t hits = firsts & lasts;
+        // Less 32, the bytes outside printable ASCII are those from 95 up,
+        // unsigned.
+        const uint64_t unshown =
+            cells ? _mm512_cmple_epu8_mask(block, _mm512_set1_epi8(31)) |
+                        _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(127))
+                  : _mm512_cmpge_epu8_mask(_mm512_sub_epi8(block, _mm512_set1_epi8(32)), _mm512_set1_epi8(95));
+        const uint64_t outside = unshown & ~_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n'));
+        for (uint64_t bits = hits | outside; bits != 0; bits &= bits - 1) {
+            const uint8_t* q = p + std::countr_zero(bits);
+            if ((outside & (bits & -bits)) != 0 ? shows_otherwise(q, data_end, cells) : text_at(q, match, length)) {
+                return q;
+            }
+        }
+    }
+    return nullptr;
+}
+
+#endif
+
 // The first place from `p` on, before `limit`, where the text of `match`
 // (`length` bytes) starts or a byte can show otherwise; `limit` when there
 // is none. The bytes go on to `data_end`, which a place's text must not
@@ -139,10 +192,19 @@ bool text_at(const uint8_t* q, const TextMatch& match, std::size_t length) {
 // the text's (either form of each, `first_forms` and `last_forms`), and
 // those of a byte outside printable ASCII, are then looked at one by one.
 // A search byte for byte (`either_case` false) looks for one form of each,
-// as fast as before letters could match in either case.
+// as fast as before letters could match in either case. Among decoded
+// cells (`cells`) only a control byte or 127 shows otherwise.
 template <bool either_case>
 const uint8_t* first_candidate(const uint8_t* p, const uint8_t* limit, const uint8_t* data_end, const TextMatch& match,
-                               std::size_t length) {
+                               std::size_t length, bool cells) {
+#if defined(PEL_WIDE_SEARCH)
+    if (wide_search) {
+        if (const uint8_t* const found = first_candidate_wide<either_case>(p, limit, data_end, match, length, cells);
+            found != nullptr) {
+            return found;
+        }
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i first0 = _mm_set1_epi8(match.first_forms[0]);
     const __m128i first1 = _mm_set1_epi8(match.first_forms[1]);
@@ -159,20 +221,24 @@ const uint8_t* first_candidate(const uint8_t* p, const uint8_t* limit, const uin
         }
         const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, lasts)));
         // Compared as signed, the bytes 0 to 31, 127 and 128 to 255 plus 1
-        // are those below 33.
-        const auto outside = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
-                             _mm_cmplt_epi8(_mm_add_epi8(block, _mm_set1_epi8(1)), _mm_set1_epi8(33)))));
+        // are those below 33; a cell is a control byte where it is at most
+        // 31 unsigned.
+        const __m128i unshown =
+            cells ? _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(block, _mm_set1_epi8(31)), _mm_set1_epi8(31)),
+                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(127)))
+                  : _mm_cmplt_epi8(_mm_add_epi8(block, _mm_set1_epi8(1)), _mm_set1_epi8(33));
+        const auto outside = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), unshown)));
         for (unsigned bits = hits | outside; bits != 0; bits &= bits - 1) {
             const uint8_t* q = p + std::countr_zero(bits);
-            if ((outside & (bits & -bits)) != 0 ? shows_otherwise(q, data_end) : text_at(q, match, length)) {
+            if ((outside & (bits & -bits)) != 0 ? shows_otherwise(q, data_end, cells) : text_at(q, match, length)) {
                 return q;
             }
         }
     }
 #endif
     for (; p < limit; ++p) {
-        if (shows_otherwise(p, data_end) ||
+        if (shows_otherwise(p, data_end, cells) ||
             (static_cast<std::size_t>(data_end - p) >= length && text_at(p, match, length))) {
             return p;
         }
@@ -220,8 +286,8 @@ int64_t find_in_bytes(const TextMatch& match, int64_t from) {
         const uint8_t* const p = window.data() + (at - window_start);
         const uint8_t* const candidate =
             match.small_letters != nullptr
-                ? first_candidate<true>(p, window.data() + usable, window.data() + got, match, length)
-                : first_candidate<false>(p, window.data() + usable, window.data() + got, match, length);
+                ? first_candidate<true>(p, window.data() + usable, window.data() + got, match, length, false)
+                : first_candidate<false>(p, window.data() + usable, window.data() + got, match, length, false);
         if (candidate >= window.data() + usable) {
             at = window_start + usable;
             continue;
@@ -238,6 +304,85 @@ int64_t find_in_bytes(const TextMatch& match, int64_t from) {
             }
         }
         at = indexed_line_start(last_line + 1);
+    }
+    return lines;
+}
+
+// The same for a decoded document, a window of whole source lines at a
+// time: its bytes are decoded into cells, which are looked through as the
+// bytes of a document in the code page would be, and a candidate's source
+// line is found by the LFs before it, one cell each. A source line longer
+// than a window is looked through the way of the bytes.
+int64_t find_in_decoded(const TextMatch& match, int64_t from) {
+    const int64_t lines = indexed_lines();
+    const std::size_t length = match.length;
+    if (length == 0 || from >= lines) {
+        return std::min(from, lines);
+    }
+    const uint64_t size = indexed_line_start(lines);
+    std::vector<uint8_t> window(search_window);
+    std::vector<uint8_t> cells;
+    cells.reserve(search_window);
+    const CellSink gather = [&cells](const uint8_t* some, std::size_t count) {
+        cells.insert(cells.end(), some, some + count);
+    };
+    uint64_t at = indexed_line_start(from);
+    while (at < size) {
+        const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(window.size(), size - at));
+        const std::size_t got = read_document_bytes(at, window.data(), wanted);
+        if (got == 0) {
+            break;
+        }
+        const bool last = got < wanted || at + got == size;
+        const auto after_last_lf =
+            std::find(std::make_reverse_iterator(window.data() + got), std::make_reverse_iterator(window.data()), '\n')
+                .base();
+        if (!last && after_last_lf == window.data()) {
+            return find_in_bytes(match, std::max(from, indexed_line_at(at)));
+        }
+        const std::size_t whole = last ? got : static_cast<std::size_t>(after_last_lf - window.data());
+        const uint8_t* const bytes_end = window.data() + whole;
+        cells.clear();
+        Utf8Decoder decoder;
+        decode_utf8(decoder, window.data(), whole, gather);
+        finish_utf8(decoder, gather);
+        // `c` and `b` stand at the start of the same source line, in the
+        // cells and in the bytes.
+        const uint8_t* c = cells.data();
+        const uint8_t* const cells_end = c + cells.size();
+        const uint8_t* b = window.data();
+        while (c < cells_end) {
+            const uint8_t* const candidate = match.small_letters != nullptr
+                                                 ? first_candidate<true>(c, cells_end, cells_end, match, length, true)
+                                                 : first_candidate<false>(c, cells_end, cells_end, match, length, true);
+            if (candidate == cells_end) {
+                break;
+            }
+            while (const auto* lf = static_cast<const uint8_t*>(std::memchr(c, '\n', candidate - c))) {
+                c = lf + 1;
+                b = static_cast<const uint8_t*>(std::memchr(b, '\n', bytes_end - b)) + 1;
+            }
+            const auto* line_end = static_cast<const uint8_t*>(std::memchr(b, '\n', bytes_end - b));
+            const uint64_t source_start = at + static_cast<uint64_t>(b - window.data());
+            const uint64_t source_last =
+                at + static_cast<uint64_t>((line_end != nullptr ? line_end : bytes_end - 1) - window.data());
+            const int64_t last_line = indexed_line_at(source_last);
+            if (last_line >= lines) {
+                return lines;
+            }
+            for (int64_t line = std::max(from, first_line_from(source_start)); line <= last_line; ++line) {
+                if (find_match(document_line(line), match) != nullptr) {
+                    return line;
+                }
+            }
+            const auto* cell_end = static_cast<const uint8_t*>(std::memchr(candidate, '\n', cells_end - candidate));
+            if (line_end == nullptr || cell_end == nullptr) {
+                break;
+            }
+            c = cell_end + 1;
+            b = line_end + 1;
+        }
+        at += whole;
     }
     return lines;
 }
@@ -270,7 +415,10 @@ const uint8_t* document_line_colours(int64_t i) {
 }
 
 int64_t find_line_holding(const TextMatch& match, int64_t from) {
-    return loader.large ? find_in_bytes(match, from) : find_in_table(match, from);
+    if (!loader.large) {
+        return find_in_table(match, from);
+    }
+    return loader.decoding ? find_in_decoded(match, from) : find_in_bytes(match, from);
 }
 
 void reset_built_lines() {

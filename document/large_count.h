@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "document/line_assembly.h"
+#include "document/line_index.h"
 
 // While the bytes are decoded the assembly's lines are counted in cells,
 // which tell no offset: a line that the wrap ends is noted as ending where
@@ -14,12 +15,14 @@
 // lines before it), and only the line an LF ends at the offset after it.
 struct LineCount {
     LineAssembly assembly;            // for the lines that need the rules
+    LineEnds* ends = nullptr;         // where the lines' ends are noted
     bool at_source_line_start = true; // the byte examined last was an LF, or none was
     uint64_t source_line_start = 0;   // where the source line being counted starts
     uint64_t counted = 0;             // the document offset after the bytes counted so far
 };
 
-// Prepares `count` for a new document: its lines go to the line index.
+// Prepares `count` for a new document: its lines go to the document's line
+// index.
 void start_line_count(LineCount& count);
 // Counts the lines of `size` bytes read at document offset `offset`; when
 // `holds_last` they end with the document's last byte. Stops early, the
@@ -28,3 +31,8 @@ void count_lines(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
 // The input ended before its size said, or had no size: its last line is
 // complete.
 void finish_line_count(LineCount& count);
+// The ends of the lines of the document's bytes from `from`, where a line
+// starts, to `to`, counted again as the document's count, read as its
+// count reads it, made them from `from` on: into `ends`. The last line is
+// missing where the document's end completed it without an LF.
+void recount_lines(uint64_t from, uint64_t to, LineEnds& ends);

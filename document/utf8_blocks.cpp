@@ -12,6 +12,7 @@
 // between, so that choosing costs no call.
 #include "document/utf8_blocks.h"
 
+#include <array>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -600,6 +601,53 @@ std::ptrdiff_t take_plain_blocks(Utf8Decoder& d, const uint8_t* p, const uint8_t
     return after - p;
 }
 
+// Characters of one to three bytes that all have cells, from `p` on, one
+// at a time but without the steps of the rules: most text of box drawing,
+// dashes, quotes and currency signs, which the blocks do not take. Stops
+// at a control byte, a character of four bytes, a byte that is not UTF-8,
+// a character without a cell, the last two bytes and a full gathering of
+// cells, all of which the rules take. How many bytes were taken.
+std::ptrdiff_t take_short_characters(Utf8Decoder& d, const uint8_t* p, const uint8_t* end) {
+    const std::array<uint8_t, 0x10000>& cells = cell_table->cells;
+    const uint8_t* q = p;
+    uint8_t* out = d.cells.data() + d.cell_count;
+    uint8_t* const out_end = d.cells.data() + d.cells.size();
+    char32_t last = 0;
+    while (end - q >= 3 && out != out_end) {
+        const uint8_t b = q[0];
+        const auto continuation = [](uint8_t c) { return (c & 0xC0u) == 0x80; };
+        char32_t character = b;
+        std::ptrdiff_t length = 1;
+        if (b < 0x80) {
+            if (b < first_shown || b == delete_byte) {
+                break;
+            }
+        } else if (b >= 0xC2 && b <= 0xDF && continuation(q[1])) {
+            character = (b & 0x1Fu) << 6 | (q[1] & 0x3Fu);
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF && continuation(q[1]) && continuation(q[2]) && (b != 0xE0 || q[1] >= 0xA0) &&
+                   (b != 0xED || q[1] <= 0x9F)) {
+            character = (b & 0x0Fu) << 12 | (q[1] & 0x3Fu) << 6 | (q[2] & 0x3Fu);
+            length = 3;
+        } else {
+            break;
+        }
+        const uint8_t cell = cells[character];
+        if (cell == no_cell) {
+            break;
+        }
+        *out++ = cell;
+        last = character;
+        q += length;
+    }
+    if (q != p) {
+        d.cell_count = static_cast<std::size_t>(out - d.cells.data());
+        d.last_is_cell = true;
+        d.last_character = last;
+    }
+    return q - p;
+}
+
 } // namespace
 
 void decode_utf8(Utf8Decoder& decoder, const uint8_t* bytes, std::size_t count, const CellSink& take) {
@@ -621,6 +669,9 @@ void decode_utf8(Utf8Decoder& decoder, const uint8_t* bytes, std::size_t count, 
                 p += run - 1;
             } else if (const std::ptrdiff_t taken = take_plain_blocks(decoder, p, end, take); taken > 0) {
                 p += taken;
+                continue;
+            } else if (const std::ptrdiff_t characters = take_short_characters(decoder, p, end); characters > 0) {
+                p += characters;
                 continue;
             }
         }

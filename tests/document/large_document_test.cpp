@@ -89,6 +89,24 @@ std::string plain_lines_around_the_wrap() {
     return text;
 }
 
+// Source lines of 100 to 160 bytes around the wrap's length: three-byte
+// characters, letters, control bytes and now and then a TAB, so that some
+// reach the wrap in cells and some, as long in bytes, do not.
+std::string lines_around_the_wrap_in_bytes() {
+    const char* pieces[] = {"\xe2\x94\x80", "\xe2\x82\xac", "a", "b ", "\x01", "\xc3\xa9", "\t", "\xff"};
+    std::mt19937 random(7);
+    std::string text;
+    for (int line = 0; line < 2000; ++line) {
+        const auto length = static_cast<std::size_t>(100 + line % 61);
+        std::string source;
+        while (source.size() < length) {
+            source += pieces[random() % (line % 3 == 0 ? 8 : 6)];
+        }
+        text += source.substr(0, length) + "\n";
+    }
+    return text;
+}
+
 void expect_same_lines(const std::string& bytes, bool utf8 = false) {
     const std::vector<std::string> want = lines_of(bytes, utf8);
     ASSERT_EQ(document_lines(), static_cast<int64_t>(want.size()));
@@ -114,6 +132,7 @@ TEST(LargeDocument, HasTheLinesOfOneAssemblyOfTheWhole) {
         {"a line of exactly 132 at the end", std::string(132, 'w') + "\n"},
         {"mixed bytes across reads", mixed},
         {"printable lines across reads", mixed_bytes(std::size_t{5} << 19, 2, true)},
+        {"lines around the wrap in bytes", lines_around_the_wrap_in_bytes()},
         {"mixed bytes without a last LF", mixed.substr(0, mixed.size() - 1) + "z"},
         {"a line of dropped bytes across reads", "a\n" + std::string(std::size_t{3} << 20, '\x01') + "b\nc\n"},
     };
@@ -139,18 +158,24 @@ std::string utf8_text(std::size_t size, unsigned seed) {
 }
 
 TEST(LargeDocument, DecodedHasTheLinesOfOneDecodingOfTheWhole) {
-    for (const std::string& bytes : {utf8_text(std::size_t{3} << 20, 5), "\xef\xbb\xbfmarked\n" + utf8_text(5000, 6),
-                                     std::string(1000, 'x') + "\xc3\xa9" + std::string(300, 'y')}) {
+    for (const std::string& bytes :
+         {utf8_text(std::size_t{3} << 20, 5), "\xef\xbb\xbfmarked\n" + utf8_text(5000, 6),
+          lines_around_the_wrap_in_bytes(), std::string(1000, 'x') + "\xc3\xa9" + std::string(300, 'y'),
+          // The wrap before the end, and the decoder holding the last
+          // cells back until the end.
+          std::string(131, 'x') + "\t", std::string(7, '\xff') + std::string(60, '0') + std::string(72, '\xff')}) {
         open_large("decoded.txt", bytes, true);
         expect_same_lines(bytes, true);
         const std::vector<std::string> lines = lines_of(bytes, true);
-        for (const char* text : {"caf\x82", "x", "absent", "yyyy"}) {
-            int64_t want = 0;
-            while (want < static_cast<int64_t>(lines.size()) &&
-                   lines[static_cast<std::size_t>(want)].find(text) == std::string::npos) {
-                ++want;
+        for (const char* text : {"caf\x82", "x", "absent", "yyyy", "word", "-", "?", "\xff ", "e\x82w", "bx"}) {
+            for (const int64_t from : {int64_t{0}, int64_t{1}, int64_t{5000}, static_cast<int64_t>(lines.size() - 1)}) {
+                int64_t want = std::min(from, static_cast<int64_t>(lines.size()));
+                while (want < static_cast<int64_t>(lines.size()) &&
+                       lines[static_cast<std::size_t>(want)].find(text) == std::string::npos) {
+                    ++want;
+                }
+                EXPECT_EQ(find_line_holding(match_for(text, nullptr), from), want) << "'" << text << "' from " << from;
             }
-            EXPECT_EQ(find_line_holding(match_for(text, nullptr), 0), want) << text;
         }
     }
 }
@@ -201,27 +226,80 @@ TEST(LargeDocument, FindsTheLineASearchOfEveryLineFinds) {
     }
 }
 
-TEST(LineIndex, KeepsOffsetsPast4GiB) {
-    reset_line_index();
-    const std::vector<uint64_t> ends = {
-        10, 0xFFFFFFFF, uint64_t{1} << 32, (uint64_t{1} << 32) + 5, (uint64_t{5} << 32) + 7, (uint64_t{5} << 32) + 8};
+TEST(LineIndex, AStretchKeepsEveryEndPast4GiB) {
+    const std::vector<uint64_t> ends = {10,
+                                        0xFFFFFFFF,
+                                        uint64_t{1} << 32,
+                                        uint64_t{1} << 32,
+                                        (uint64_t{1} << 32) + 5,
+                                        (uint64_t{5} << 32) + 7,
+                                        (uint64_t{5} << 32) + 8};
+    const std::vector<EndRun> want = {{10, 1},
+                                      {0xFFFFFFFF, 1},
+                                      {uint64_t{1} << 32, 2},
+                                      {(uint64_t{1} << 32) + 5, 1},
+                                      {(uint64_t{5} << 32) + 7, 1},
+                                      {(uint64_t{5} << 32) + 8, 1}};
+    for (const bool at_once : {false, true}) {
+        SCOPED_TRACE(at_once ? "noted at once" : "noted one by one");
+        LineEnds stretch;
+        for (const uint64_t end : ends) {
+            ASSERT_TRUE(at_once || note_line_end(stretch, end));
+        }
+        if (at_once) {
+            ASSERT_TRUE(note_line_ends(stretch, ends.data(), ends.size()));
+        }
+        EXPECT_EQ(stretch.lines, 7);
+        EXPECT_EQ(stretch.last_end, ends.back());
+        ASSERT_EQ(stretch.runs.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(stretch.runs[i].end, want[i].end);
+            EXPECT_EQ(stretch.runs[i].lines, want[i].lines);
+        }
+    }
+}
+
+// The document's index keeps a place for the first line after every
+// `place_spacing` that starts at an offset no line before started at;
+// amending the last line's end moves the place made for the line after.
+TEST(LineIndex, TheDocumentKeepsAPlaceEverySoManyLines) {
     for (const bool at_once : {false, true}) {
         SCOPED_TRACE(at_once ? "noted at once" : "noted one by one");
         reset_line_index();
-        for (const uint64_t end : ends) {
-            ASSERT_TRUE(note_line_end(end) || at_once);
+        LineEnds& index = document_line_ends();
+        std::vector<uint64_t> ends;
+        for (int64_t i = 0; i < 3 * place_spacing; ++i) {
+            // Lines 249 to 259 share an end, as wrapped decoded lines do.
+            ends.push_back(i >= 249 && i < 260 ? 2500 : static_cast<uint64_t>(10 * (i + 1)));
         }
         if (at_once) {
-            reset_line_index();
-            ASSERT_TRUE(note_line_ends(ends.data(), ends.size()));
+            ASSERT_TRUE(note_line_ends(index, ends.data(), ends.size()));
+        } else {
+            for (const uint64_t end : ends) {
+                ASSERT_TRUE(note_line_end(index, end));
+            }
         }
-        ASSERT_EQ(indexed_lines(), 6);
-        EXPECT_EQ(indexed_line_start(0), 0U);
-        for (std::size_t i = 0; i < ends.size(); ++i) {
-            EXPECT_EQ(indexed_line_start(static_cast<int64_t>(i + 1)), ends[i]);
-            EXPECT_EQ(indexed_line_at(ends[i] - 1), static_cast<int64_t>(i));
-            EXPECT_EQ(indexed_line_at(ends[i]), static_cast<int64_t>(i + 1));
+        EXPECT_EQ(indexed_lines(), 3 * place_spacing);
+        ASSERT_EQ(index.places.size(), 3U);
+        EXPECT_EQ(index.places[0].line, 0);
+        // A place is due with line 255, but the first new end is line 260's.
+        EXPECT_EQ(index.places[1].line, 261);
+        EXPECT_EQ(index.places[1].offset, 2610U);
+        EXPECT_EQ(index.places[2].line, 261 + place_spacing);
+        EXPECT_EQ(index.places[2].offset, 5170U);
+        ASSERT_TRUE(note_line_end(index, 7690));
+        for (int64_t i = 0; i < place_spacing - 1; ++i) {
+            ASSERT_TRUE(note_line_end(index, 7690));
         }
+        EXPECT_EQ(index.places.size(), 3U) << "no place where no line starts";
+        amend_last_line_end(index, 8000);
+        ASSERT_EQ(index.places.size(), 4U);
+        EXPECT_EQ(index.places[3].line, 4 * place_spacing);
+        EXPECT_EQ(index.places[3].offset, 8000U);
+        ASSERT_TRUE(note_line_end(index, 8010));
+        amend_last_line_end(index, 8020);
+        EXPECT_EQ(index.last_end, 8020U);
+        EXPECT_EQ(index.places.size(), 4U);
     }
     reset_line_index();
 }
