@@ -2,8 +2,9 @@
 document, options (-L, -u, -R, -i), terminal (size, type, locale), code
 page, and steps: bursts of keys, resizes, and text typed at the prompts;
 and the ending, Esc, often with a burst of signal keys right after it. Some
-sessions type keys ahead, an Esc at a prompt among them, while pel reads
-its document under -L or from a FIFO whose writer stalls.
+sessions type keys ahead, an Esc at a prompt among them, before pel reads
+its document under -L or while it reads it from a FIFO whose writer
+stalls.
 
 Most sessions are "looking" sessions: every key is one that the headless
 machine can be told (pel_headless_screen's key names, and text), so that
@@ -160,15 +161,18 @@ def plan(seed, number):
                 if rng.random() < 0.9:
                     steps.append(("keys", ["Enter"]))
     session["steps"] = steps
-    # Keys typed ahead, under -L or with the document coming through a
-    # FIFO (often both), drawn apart too. The FIFO's writer stalls once:
-    # after a share of the document, for a while.
+    # Keys typed ahead, drawn apart too: under -L before pel starts, on a
+    # document that its first step reads whole (-L serves each key after a
+    # step of the reading, on what has been read, where the headless
+    # machine has read all); without it with the document coming through
+    # a FIFO whose writer stalls once, after a share of it, for a while.
     ahead_rng = random.Random(f"{seed}:{number}:typed ahead")
     large = bool({"-L", "--large"} & set(options))
     session["typed_ahead"], session["stream"] = [], None
-    if not wild and session["name"] == "doc.txt" and ahead_rng.random() < 0.2:
+    one_step = lines is not None and sum(map(len, lines)) < 1 << 20
+    if not wild and session["name"] == "doc.txt" and (one_step or not large) and ahead_rng.random() < 0.2:
         session["typed_ahead"] = _typed_ahead(ahead_rng, utf8, lines)
-        if not large or ahead_rng.random() < 0.5:
+        if not large:
             session["stream"] = (ahead_rng.random(), ahead_rng.uniform(0.2, 1.0))
     session["ending"] = rng.choice([None, None] + SIGNAL_KEYS)
     session["ending_count"] = rng.randrange(1, 40)
