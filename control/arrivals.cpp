@@ -21,6 +21,11 @@ namespace {
 
 constexpr int16_t text_area_top = 2;
 
+// Whether the view follows the end of a growing document: the last line
+// was on the page after the last command. What arrives leaves it so, also
+// while a file cut short is empty for a moment.
+bool follows_end = true;
+
 // What arrived while the help panel was shown, to be drawn once it has
 // gone.
 bool unseen = false;             // the document changed meanwhile
@@ -64,7 +69,7 @@ NewsWatch document_watch() {
 
 void take_document_news() {
     const int64_t lines_before = document_lines();
-    const bool followed = loader.growing && end_in_view();
+    const bool followed = loader.growing && follows_end;
     const bool read_again = take_followed_news();
     if (help_shown != 0) {
         if (!unseen) {
@@ -89,7 +94,10 @@ void catch_up_on_arrivals() {
 
 void view_from_end() { set_top_line(std::max<int64_t>(0, document_lines() - view.page_height)); }
 
+void note_where_the_view_is() { follows_end = end_in_view(); }
+
 void reset_arrivals() {
+    follows_end = true;
     unseen = false;
     unseen_read_again = false;
 }

@@ -16,6 +16,9 @@ NewsWatch document_watch();
 void take_document_news();
 // After the help panel has gone: what arrived while it was shown, drawn.
 void catch_up_on_arrivals();
+// After a command: whether the view follows the end of a growing document
+// from now on, as its last line is on the page or not.
+void note_where_the_view_is();
 // The view at the end of the document: a growing document is shown from
 // its end, the page that End gives.
 void view_from_end();

@@ -80,12 +80,15 @@ void command_loop() {
             return;
         }
         follow_changed_file();
+        if (code == document_news) {
+            take_document_news();
+            continue;
+        }
         if (code == new_screen_size) {
             follow_screen_size();
-        } else if (code == document_news) {
-            take_document_news();
         } else if (code >= first_key && code <= last_key) {
             commands[static_cast<std::size_t>(code - first_key)]();
         }
+        note_where_the_view_is();
     }
 }

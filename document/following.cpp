@@ -39,8 +39,11 @@ bool look_at_name() {
     case NameLeads::other_file: following.gone = !read_name_again(); return !following.gone;
     case NameLeads::same_file: following.gone = false; break;
     }
+    // A file rewritten from its start may be no shorter than the bytes
+    // read: the last of them are no longer there.
     const int64_t size = dos_size_now(following.handle);
-    return size >= 0 && static_cast<uint64_t>(size) < loader.bytes_read && read_name_again();
+    const bool cut = size >= 0 && static_cast<uint64_t>(size) < loader.bytes_read;
+    return (cut || !bytes_read_still_there()) && read_name_again();
 }
 
 } // namespace

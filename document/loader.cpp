@@ -42,6 +42,10 @@ struct Arrival {
     std::vector<uint8_t> buffer; // a large chunk
     int held = 0;                // bytes at the start of `buffer` read but not examined: a mark's start
     bool at_end_of_file = false; // a growing file's last read found its end
+    // The last bytes read, which a file rewritten since no longer has
+    // where they were read.
+    std::array<uint8_t, 64> tail{};
+    std::size_t tail_length = 0;
 };
 
 Arrival arrival;
@@ -321,7 +325,26 @@ void start_reading_bytes() {
     }
 }
 
+// The last bytes read so far, after `n` more were read into the buffer.
+void keep_tail(int n) {
+    const auto count = static_cast<std::size_t>(n);
+    std::array<uint8_t, 64>& tail = arrival.tail;
+    const std::size_t kept = std::min(arrival.tail_length, tail.size() - std::min(count, tail.size()));
+    std::memmove(tail.data(), tail.data() + arrival.tail_length - kept, kept);
+    const std::size_t taken = std::min(count, tail.size());
+    std::memcpy(tail.data() + kept, arrival.buffer.data() + count - taken, taken);
+    arrival.tail_length = kept + taken;
+}
+
 } // namespace
+
+bool bytes_read_still_there() {
+    const uint64_t from = loader.bytes_read - arrival.tail_length;
+    std::array<uint8_t, 64> now{};
+    return read_document_bytes(from, now.data(), arrival.tail_length) == arrival.tail_length &&
+           std::equal(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(arrival.tail_length),
+                      arrival.tail.begin());
+}
 
 void read_arrived() {
     if (!loader.arriving) {
@@ -337,6 +360,7 @@ void read_arrived() {
         return;
     }
     if (n > 0) {
+        keep_tail(n);
         loader.bytes_read += static_cast<uint64_t>(n);
         if (!loader.length_known || loader.growing) {
             loader.read_total = loader.bytes_read + 1;
@@ -380,6 +404,7 @@ void read_again_from_start(int handle) {
     arrival.handle = handle;
     arrival.held = 0;
     arrival.at_end_of_file = false;
+    arrival.tail_length = 0;
     loader.bytes_read = 0;
     loader.bytes_taken = 0;
     loader.read_total = 1;

@@ -123,6 +123,9 @@ struct ArrivalWatch {
     bool now = false; // bytes can be read without waiting
 };
 ArrivalWatch arrival_watch();
+// Whether the file of a large document still has the last bytes read where
+// they were read: one cut short, or rewritten since, has not.
+bool bytes_read_still_there();
 // --follow: the file read from its start again on `handle`, after it was
 // cut short or replaced under its name; the lines counted so far are
 // forgotten. The handle before is closed.

@@ -1,6 +1,6 @@
 // A document still arriving: a FIFO in pieces read between commands, the
 // title's total and the status row as they grow, and a followed file
-// appended to, cut short, replaced under its name and removed.
+// appended to, cut short, replaced under its name, rewritten and removed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -133,11 +133,13 @@ TEST_F(FollowedFile, StartsAtTheEndAndFollowsIt) {
     EXPECT_NE(status_row().find("bytes read, following."), std::string::npos) << status_row();
 
     line_up();
+    note_where_the_view_is(); // as the command loop does after each command
     append(path_, lines_from(56, 60));
     look();
     EXPECT_EQ(view.top_line, 33) << "a move away from the end keeps the view";
     EXPECT_EQ(row_text(0, 51, 29), "Lines    34 to    54 of    60");
     go_end();
+    note_where_the_view_is();
     append(path_, lines_from(61, 61));
     look();
     EXPECT_EQ(view.top_line, 40) << "End follows again";
@@ -157,10 +159,18 @@ TEST_F(FollowedFile, IsReadAgainWhenCutShortOrReplacedAndWaitsWhenGone) {
     EXPECT_EQ(std::string(document_line(29)), "rotated 30");
     EXPECT_EQ(view.top_line, 9);
 
+    // Rewritten from its start, no shorter than before: its last bytes
+    // read are not there any more.
+    ASSERT_EQ(::truncate(path_.c_str(), 0), 0);
+    append(path_, lines_from(1, 40, "rewritten"));
+    look();
+    EXPECT_EQ(document_lines(), 40);
+    EXPECT_EQ(std::string(document_line(0)), "rewritten 1");
+
     ASSERT_EQ(::unlink(path_.c_str()), 0);
     look();
     EXPECT_TRUE(followed_file_gone());
-    EXPECT_EQ(document_lines(), 30) << "what was read stays";
+    EXPECT_EQ(document_lines(), 40) << "what was read stays";
     EXPECT_NE(status_row().find("bytes read; file gone."), std::string::npos) << status_row();
     append(path_, lines_from(1, 2, "back"));
     look();

@@ -74,11 +74,20 @@ class Expectation:
         self.utf8 = session["locale"].endswith("UTF-8")
         self.items = []
         self.stand_ins = {}  # byte: the ASCII character seen for it, outside UTF-8
+        # A growing document: its bytes at the start, and where the
+        # headless machine's copies of it are made, one for each look, since
+        # the pieces change it.
+        self.start_bytes = None
+        self.copies = None
 
-    def add(self, step):
+    def add(self, step, command=None):
+        """The step, told to the headless machine; a piece of a growing
+        document as the `command` that brings it."""
         kind, what = step
         if kind == "keys":
             self.items += what
+        elif kind == "piece":
+            self.items += ["--then", command]
         else:
             columns, rows = pc_screen_size(*what)
             self.items += ["--size", f"{columns}x{rows}"]
@@ -89,8 +98,18 @@ class Expectation:
         ascii_only = self.utf8 or kind != "keys" or all(k.isascii() for k in what if k.startswith("="))
         return told_to_headless(step) and ascii_only
 
+    def folder(self):
+        """Where the headless machine runs: the session's folder, or for a
+        growing document a new copy of it as it started."""
+        if self.start_bytes is None:
+            return self.cwd
+        copy = self.copies / str(len(list(self.copies.iterdir())))
+        copy.mkdir()
+        (copy / "doc.txt").write_bytes(self.start_bytes)
+        return copy
+
     def want(self):
-        return headless_screen(self.tool, *self.size, self.items, self.args, self.cwd, code_page=self.code_page)
+        return headless_screen(self.tool, *self.size, self.items, self.args, self.folder(), code_page=self.code_page)
 
     def closing(self, name_keys):
         """The lines pel may write on standard error as it ends, and its
@@ -99,7 +118,7 @@ class Expectation:
         typed at the prompt when pel asks for the name. Whether the
         document opens decides both."""
         keys = list(name_keys) + ["Escape"] * 3
-        want = headless_screen(self.tool, *self.size, keys, self.args, self.cwd, code_page=self.code_page)
+        want = headless_screen(self.tool, *self.size, keys, self.args, self.folder(), code_page=self.code_page)
         return want.notes, int(want.state.split()[1])
 
     def shown(self, want, got):

@@ -4,7 +4,7 @@ page, and steps: bursts of keys, resizes, and text typed at the prompts;
 and the ending, Esc, often with a burst of signal keys right after it. Some
 sessions type keys ahead, an Esc at a prompt among them, before pel reads
 its document under -L or while it reads it from a FIFO whose writer
-stalls.
+stalls; some follow a document that grows in pieces between the steps.
 
 Most sessions are "looking" sessions: every key is one that the headless
 machine can be told (pel_headless_screen's key names, and text), so that
@@ -174,22 +174,53 @@ def plan(seed, number):
         session["typed_ahead"] = _typed_ahead(ahead_rng, utf8, lines)
         if not large:
             session["stream"] = (ahead_rng.random(), ahead_rng.uniform(0.2, 1.0))
+    _grow(random.Random(f"{seed}:{number}:growing"), session, lines, wild)
     session["ending"] = rng.choice([None, None] + SIGNAL_KEYS)
     session["ending_count"] = rng.randrange(1, 40)
     return session
 
 
+def _grow(rng, session, lines, wild):
+    """Some sessions follow their document (-f) as it grows: its first lines
+    are there at the start, and the rest come in pieces between the steps,
+    each appended, or written after the file was cut short or renamed away
+    (a log rotated)."""
+    if wild or session["name"] != "doc.txt" or session["typed_ahead"] or not lines or rng.random() >= 0.12:
+        return
+    session["options"] = session["options"] + [rng.choice(["-f", "--follow"])]
+    cuts = sorted(rng.sample(range(len(lines) + 1), min(len(lines) + 1, rng.randrange(2, 6))))
+    session["start_lines"] = cuts[0]
+    steps = session["steps"]
+    places = sorted(rng.randrange(len(steps) + 1) for _ in cuts[1:])
+    pieces = [(rng.choices(["append", "cut", "rotate"], [8, 1, 1])[0], first, last)
+              for first, last in zip(cuts, cuts[1:])]
+    for place, piece in reversed(list(zip(places, pieces))):
+        steps.insert(place, ("piece", piece))
+
+
+def piece_command(piece, path):
+    """The shell command that brings `piece` (how, first line, last line),
+    its bytes in the file `path`, to doc.txt in the current folder."""
+    how = piece[0]
+    if how == "cut":
+        return f": > doc.txt && cat '{path}' >> doc.txt"
+    if how == "rotate":
+        return f"mv doc.txt doc.txt.1 && cat '{path}' > doc.txt"
+    return f"cat '{path}' >> doc.txt"
+
+
 def told_to_headless(step):
     """Whether pel_headless_screen can be told this step."""
     kind, what = step
-    if kind == "resize":
+    if kind in ("resize", "piece"):
         return True
     return kind == "keys" and all(k.startswith("=") or k in HEADLESS_KEYS for k in what)
 
 
 # Steps as text, for a command line: steps between " / ", keys between
 # blanks, text after "=" with %-escapes, a resize as COLUMNSxROWS, bytes
-# after "#" in hexadecimal.
+# after "#" in hexadecimal, a piece of a growing document as
+# +HOW:FIRST:LAST (its lines).
 
 
 def steps_text(steps):
@@ -200,6 +231,8 @@ def steps_text(steps):
                                   for k in what))
         elif kind == "resize":
             words.append(f"{what[0]}x{what[1]}")
+        elif kind == "piece":
+            words.append(f"+{what[0]}:{what[1]}:{what[2]}")
         else:
             words.append("#" + bytes(what).hex())
     return " / ".join(words)
@@ -211,6 +244,9 @@ def parse_steps(text):
         word = word.strip()
         if word.startswith("#"):
             steps.append(("bytes", list(bytes.fromhex(word[1:]))))
+        elif word.startswith("+"):
+            how, first, last = word[1:].split(":")
+            steps.append(("piece", (how, int(first), int(last))))
         elif "x" in word and word.replace("x", "", 1).isdigit():
             columns, rows = word.split("x")
             steps.append(("resize", (int(columns), int(rows))))

@@ -14,6 +14,7 @@ import re
 import shutil
 import signal
 import struct
+import subprocess
 import termios
 import threading
 import time
@@ -21,13 +22,14 @@ from pathlib import Path
 
 from soaking.documents import selected
 from soaking.looking import Expectation, hold
+from soaking.plans import piece_command
 from soaking.pyte_terminal import PyteTerminal
 from soaking.tmux_terminal import TmuxTerminal
 
 
 class Result:
     def __init__(self):
-        self.checks = self.keys = self.bursts = self.resizes = self.prompt_bytes = 0
+        self.checks = self.keys = self.bursts = self.resizes = self.prompt_bytes = self.pieces = 0
         self.broken = None  # the first broken screen: (step number, what differs)
         self.failure = None  # what else went wrong, as lines to print
 
@@ -127,7 +129,7 @@ class SessionRun:
 
     def run(self):
         out = self.context.work / f"{self.emulator}-{self.session['number']}-{next(self.counter)}"
-        cwd = out / "folder"
+        cwd = self.cwd = out / "folder"
         cwd.mkdir(parents=True)
         # A document that comes through a FIFO is, for the headless machine,
         # a file of the same name and bytes in a folder of its own.
@@ -140,6 +142,9 @@ class SessionRun:
                 headless_cwd = out / "headless"
                 headless_cwd.mkdir()
                 self.feeder = Feeder(cwd / "doc.txt", content, *stream)
+            start = self.session.get("start_lines")
+            if start is not None:
+                content = b"".join(self.lines[:start])
             (headless_cwd / "doc.txt").write_bytes(content)
         args = ([f"--codepage={self.session['code_page']}"] if self.session["code_page"] else []) + (
             self.session["options"]) + ([self.session["name"]] if self.session["name"] else [])
@@ -147,6 +152,12 @@ class SessionRun:
         # Keys typed ahead of a file are typed before pel starts.
         prefix = ["sh", "-c", 'sleep 0.5; exec "$0" "$@"'] if self.session.get("typed_ahead") and not stream else []
         expectation = self.expectation = Expectation(self.context.tool, self.session, args, headless_cwd)
+        self.pieces = out / "pieces"  # the bytes of each piece of a growing document
+        if self.session.get("start_lines") is not None:
+            self.pieces.mkdir()
+            expectation.start_bytes = (headless_cwd / "doc.txt").read_bytes()
+            expectation.copies = out / "copies"
+            expectation.copies.mkdir()
         if self.emulator == "tmux":
             terminal = TmuxTerminal(self.context.tmux, out, argv, self.session, cwd, prefix)
         else:
@@ -159,6 +170,18 @@ class SessionRun:
                 self.feeder.stop()
             shutil.rmtree(out, ignore_errors=True)
         return self.result
+
+    def bring_piece(self, piece):
+        """Lines `first` to `last` of the growing document brought to pel's
+        doc.txt as `how` says; gives the command that does the same to the
+        headless machine's copy."""
+        how, first, last = piece
+        path = self.pieces / f"{len(list(self.pieces.iterdir()))}"
+        path.write_bytes(b"".join(self.lines[first:last]))
+        command = piece_command(piece, path)
+        subprocess.run(["sh", "-c", command], cwd=self.cwd, check=True)
+        self.result.pieces += 1
+        return command
 
     def type_ahead(self, terminal, expectation):
         """The keys typed ahead: the burst that ends in a prompt's Esc, and
@@ -230,6 +253,7 @@ class SessionRun:
             if self.timed and self.context.past_deadline():
                 return None
             kind, what = step
+            command = None
             if kind == "keys":
                 terminal.send(what)
                 self.result.keys += len(what)
@@ -237,6 +261,8 @@ class SessionRun:
             elif kind == "bytes":
                 terminal.send_bytes(what)
                 self.result.prompt_bytes += len(what)
+            elif kind == "piece":
+                command = self.bring_piece(what)
             else:
                 terminal.resize(*what)
                 self.result.resizes += 1
@@ -244,7 +270,7 @@ class SessionRun:
                 return self.hung(terminal, f"still busy 20 s after step {number}")
             looking = looking and expectation.told(step) and self.result.broken is None
             if looking:
-                expectation.add(step)
+                expectation.add(step, command)
                 if not self.look(terminal, expectation, number):
                     return self.finish(terminal)
                 if self.result.broken and self.stop_at_break:
