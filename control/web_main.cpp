@@ -17,6 +17,7 @@
 #include "platform/pc/pointer_keys.h"
 #include "platform/web/keys.h"
 #include "platform/web/presenter.h"
+#include "search/search_state.h"
 
 namespace {
 
@@ -37,10 +38,13 @@ void type(uint16_t keystroke) {
 
 } // namespace
 
-int pel_web_run(int columns, int rows, int code_page, int utf8, int large, int colour_escapes, const char* name) {
+int pel_web_run(int columns, int rows, int code_page, int utf8, int large, int colour_escapes, int ignore_case,
+                const char* name) {
     const std::string given = name == nullptr ? "" : name;
     reset_program_state();
     reading = {static_cast<int16_t>(code_page), utf8 != 0, large != 0, colour_escapes != 0};
+    const CodePage* shown = find_code_page(static_cast<int16_t>(code_page));
+    search_in_either_case(ignore_case != 0 && shown != nullptr ? &shown->small_letters : nullptr);
     web_presenter().start(columns, rows, !given.empty());
     // A document named "-" is a file here, not standard input.
     const std::string document = given == "-" ? "./-" : given;

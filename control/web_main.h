@@ -13,12 +13,14 @@ extern "C" {
 // Esc or to one of its refusals, showing the document in the code page of
 // that number, read as UTF-8 when `utf8` is 1 (its name too), every line
 // of it when `large` is 1 (as -L reads it), else its first 16000, its
-// escape sequences as colours when `colour_escapes` is 1 (as -R reads them): with the
-// document of that name, or with the file-name prompt when the name is
+// escape sequences as colours when `colour_escapes` is 1 (as -R reads them),
+// a search text without capitals matching its letters in either case when
+// `ignore_case` is 1 (as -i searches): with the document of that name, or with the file-name prompt when the name is
 // empty. While the viewer waits for a key the run
 // sleeps and the browser goes on; the page learns of it through what is
 // shown. Returns the viewer's exit status.
-int pel_web_run(int columns, int rows, int code_page, int utf8, int large, int colour_escapes, const char* name);
+int pel_web_run(int columns, int rows, int code_page, int utf8, int large, int colour_escapes, int ignore_case,
+                const char* name);
 
 // The largest screen the viewer is made for, in columns and rows: the page
 // offers none larger.

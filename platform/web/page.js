@@ -246,8 +246,9 @@
     const utf8 = element("utf8").checked ? 1 : 0;
     const large = element("large").checked ? 1 : 0;
     const colours = element("colours").checked ? 1 : 0;
-    ccall("pel_web_run", "number", ["number", "number", "number", "number", "number", "number", "string"],
-      [size.columns, size.rows, code_page, utf8, large, colours, name], { async: true }).then(run_ended);
+    const either_case = element("ignore-case").checked ? 1 : 0;
+    ccall("pel_web_run", "number", ["number", "number", "number", "number", "number", "number", "number", "string"],
+      [size.columns, size.rows, code_page, utf8, large, colours, either_case, name], { async: true }).then(run_ended);
   }
 
   function run_ended() {
@@ -536,7 +537,7 @@
       choice.blur();
       show_again();
     });
-    for (const box of [element("utf8"), element("large"), element("colours")]) {
+    for (const box of [element("utf8"), element("large"), element("colours"), element("ignore-case")]) {
       box.addEventListener("change", () => {
         box.blur();
         show_again();

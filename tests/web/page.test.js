@@ -5,8 +5,8 @@
 // typed while the page reads a file handed to it are the viewer's; a name
 // that opens nothing ends with the viewer's refusal; a document too big
 // for the table shows the notice; loading shows its progress; the code page
-// chooser, the UTF-8 box, the All lines box and the Colour escapes box show
-// the document again. Each screen is held against the headless machine's.
+// chooser, the UTF-8 box, the All lines box, the Colour escapes box and the
+// Ignore case box show the document again. Each screen is held against the headless machine's.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
@@ -291,6 +291,22 @@ test("the Colour escapes box shows the colours of a coloured document's escapes"
   await page.waitForFunction(() => document.querySelector("#screen").children[4].textContent.startsWith("+new link"));
   await settled(page);
   await expect_screen(page, { cwd: folder, args: ["-R", "log.txt"] }, "colour escapes");
+  await page.close();
+});
+
+test("the Ignore case box lets a search without capitals find capitals", async () => {
+  const page = await open_page(chromium.browser);
+  const lines = Array.from({ length: 300 }, (_, k) => `line ${k + 1}\n`);
+  lines[99] = "export HISTFILE=~/.history\n";
+  lines[199] = "the histfile is read at start\n";
+  const shell = write_document(folder, "shell.txt", lines.join(""));
+  await choose(page, shell);
+  await page.click("#ignore-case");
+  // Typed while the page shows the document again: the new viewer serves them.
+  await type(page, "F2", "=histfile", "Enter");
+  await page.waitForFunction(() => document.querySelector("#screen").textContent.includes("HISTFILE"));
+  await settled(page);
+  await expect_screen(page, { cwd: folder, args: ["-i", "shell.txt"], keys: ["F2", "=histfile", "Enter"] }, "ignore case");
   await page.close();
 });
 
