@@ -18,6 +18,7 @@
 #include "control/settings.h"
 #include "control/typed_ahead.h"
 #include "document/document.h"
+#include "document/document_bytes.h"
 #include "document/following.h"
 #include "document/kept_bounds.h"
 #include "document/loader.h"
@@ -87,6 +88,11 @@ int open_document(const char* argument) {
 // "pel: NAME: " for a message on standard error: no byte of the name
 // reaches the terminal as a control sequence.
 std::string message_start() { return "pel: " + escaped_text(opening.name) + ": "; }
+
+// The read error to name on the way out: the one that ended the loading,
+// else the first that struck while lines were read back from the file or
+// from the stream's copy. A line read back then shows what could be read.
+std::string read_error() { return !loader.read_error.empty() ? loader.read_error : read_back_failure(); }
 
 void report_file_not_found() {
     clear_screen(screen.last_row, screen.columns);
@@ -180,9 +186,8 @@ std::string closing_note() {
         return opening.name.empty() ? "pel: no file name was given\n" : message_start() + opening.failure + "\n";
     }
     std::string note;
-    if (!loader.read_error.empty()) {
-        note +=
-            message_start() + loader.read_error + " after reading " + std::to_string(loader.bytes_read) + " bytes\n";
+    if (const std::string error = read_error(); !error.empty()) {
+        note += message_start() + error + " after reading " + std::to_string(loader.bytes_read) + " bytes\n";
     }
     if (loader.bound_reached) {
         const int64_t lines = document_lines();
@@ -202,10 +207,12 @@ std::string closing_note() {
     return note;
 }
 
+int exit_status() { return opening.failure.empty() && read_error().empty() ? 0 : 1; }
+
 int view_document(const char* document, const Surroundings& surroundings) {
     if (start_viewer(document, surroundings)) {
         command_loop();
         shut_down();
     }
-    return opening.failure.empty() && loader.read_error.empty() ? 0 : 1;
+    return exit_status();
 }

@@ -27,15 +27,19 @@ bool start_viewer(const char* document, const Surroundings& surroundings = {});
 // After Esc: the cursor as it was at start, the screen cleared.
 void shut_down();
 
-// The viewer from start-up to shutdown. Returns the exit status: 0 after Esc
-// and after a screen too large; 1 when the document did not open, or a
-// read error ended it early, so that a script can tell.
+// The exit status once the viewer has shut down: 0 after Esc and after a
+// screen too large; 1 when the document did not open, or a read error
+// ended it early or struck while a line was read back, so that a script
+// can tell.
+int exit_status();
+
+// The viewer from start-up to shutdown. Returns `exit_status()`.
 int view_document(const char* document, const Surroundings& surroundings = {});
 
 // The lines pel writes on standard error once the terminal is given back,
 // each with its line end: why the document did not open ("pel: NAME:
-// CAUSE"), or that a read error ended it and after how many bytes; that the
-// "File too big" notice stopped the loading, and that -L shows the whole
-// document, or, for an input that did not end within its limit, how much
-// of it was shown. Empty when none of these happened.
+// CAUSE"), or that a read error ended it or struck while a line was read
+// back, and how many bytes had been read; that the "File too big" notice
+// stopped the loading, and that -L shows the whole document, or, for an input that did not end within its limit, how
+// much of it was shown. Empty when none of these happened.
 std::string closing_note();

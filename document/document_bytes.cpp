@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "document/kept_bounds.h"
@@ -26,6 +27,10 @@ struct DocumentBytes {
 };
 
 DocumentBytes bytes;
+
+// Why the document's bytes first failed to be read back, kept for the way
+// out however often the reading starts again; empty while none failed.
+std::string read_back_error;
 
 bool keep_in_memory(const uint8_t* from, std::size_t count) {
     while (count > 0) {
@@ -98,8 +103,19 @@ bool keep_bytes(const uint8_t* from, std::size_t count) {
 uint64_t bytes_in_memory() { return bytes.in_memory; }
 
 std::size_t read_document_bytes(uint64_t offset, uint8_t* out, std::size_t count) {
-    return bytes.handle >= 0 ? dos_read_at(bytes.handle, offset, out, count) : read_from_memory(offset, out, count);
+    if (bytes.handle < 0) {
+        return read_from_memory(offset, out, count);
+    }
+    const std::size_t got = dos_read_at(bytes.handle, offset, out, count);
+    if (got < count && read_back_error.empty()) {
+        read_back_error = dos_extended_error();
+    }
+    return got;
 }
+
+std::string read_back_failure() { return read_back_error; }
+
+void forget_read_back_failure() { read_back_error.clear(); }
 
 void reset_document_bytes() {
     if (bytes.handle >= 0) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The document is the file on `handle`, which stays open for the run.
 void read_back_from_file(int handle);
@@ -20,5 +21,10 @@ uint64_t bytes_in_memory();
 // Up to `count` of the document's bytes from `offset`, into `out`: fewer
 // only at the document's end or after a read error.
 std::size_t read_document_bytes(uint64_t offset, uint8_t* out, std::size_t count);
+// Why a read of the file, or of the stream's copy in its temporary file,
+// first failed, in the system's words; empty while none did.
+std::string read_back_failure();
+// No read failure noted, as at program start.
+void forget_read_back_failure();
 // Nothing kept, the file closed, as at program start.
 void reset_document_bytes();

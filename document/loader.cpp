@@ -252,6 +252,7 @@ void reset_loader() {
     arrival = Arrival{};
     reset_line_index();
     reset_document_bytes();
+    forget_read_back_failure();
 }
 
 namespace {

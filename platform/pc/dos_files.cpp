@@ -196,12 +196,16 @@ int dos_read_file(int handle, uint8_t* buffer, int count) {
 }
 
 std::size_t dos_read_at(int handle, uint64_t offset, uint8_t* buffer, std::size_t count) {
+    last_error.clear();
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = ::pread(handle, buffer + done, count - done, static_cast<off_t>(offset + done));
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            failed(errno);
             break;
         }
     }

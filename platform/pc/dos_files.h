@@ -59,7 +59,8 @@ int dos_open_file(const char* name);
 // not told that the program is busy.
 int dos_read_file(int handle, uint8_t* buffer, int count);
 // Up to `count` bytes from `offset` of a file, without moving its
-// position; fewer only at its end or after a read error.
+// position; fewer only at its end or after a read error, which
+// `dos_extended_error` names.
 std::size_t dos_read_at(int handle, uint64_t offset, uint8_t* buffer, std::size_t count);
 // A new, empty file that no name leads to, for reading and writing, in the
 // folder TMPDIR names, else /tmp; -1 when none can be made. Closing it

@@ -2,19 +2,24 @@
 // the headless machine.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "console/display.h"
+#include "control/command_loop.h"
 #include "control/frame.h"
 #include "control/reading.h"
 #include "control/startup.h"
@@ -361,6 +366,80 @@ TEST(StartUp, AReadErrorEndsTheDocumentAndIsNamedOnTheWayOut) {
         EXPECT_EQ(document_lines(), 3);
         EXPECT_EQ(closing_note(), "pel: standard input: Connection reset by peer after reading " +
                                       std::to_string(sent.size()) + " bytes\n");
+    }
+}
+
+// The open descriptor that `is_it` picks, or -1.
+template <typename Pick> int open_descriptor(Pick is_it) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && is_it(st)) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Under -L the lines off the first page are read back once the document is
+// loaded: from the file, or from the copy a stream was kept in. When that
+// handle's reads fail, the lines show
+// what could be read, nothing else, and the first failure is named on the
+// way out, once, as a read error that ends the loading is, with status 1.
+TEST(StartUp, AReadErrorWhileLinesAreReadBackIsNamedOnTheWayOut) {
+    const std::string content = numbered_lines(2000);
+    const std::string path = write_document("read_back.txt", content);
+    const std::string folder = scratch_folder().string();
+    struct stat document_stat {};
+    ASSERT_EQ(::stat(path.c_str(), &document_stat), 0);
+    const char* const saved_temporary = std::getenv("TMPDIR");
+    const std::string kept_temporary = saved_temporary == nullptr ? "" : saved_temporary;
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "standard input, kept in a temporary file" : "a file");
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+        ASSERT_EQ(::write(ends[0], content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        ::close(ends[0]);
+        const int saved_input = ::dup(STDIN_FILENO);
+        ASSERT_GE(::dup2(ends[1], STDIN_FILENO), 0);
+        ::close(ends[1]);
+        fresh_session();
+        reading.large = true;
+
+        open_document(stream ? "-" : path);
+        const int read_back = open_descriptor([&](const struct stat& st) {
+            return stream ? S_ISREG(st.st_mode) && st.st_nlink == 0
+                          : st.st_dev == document_stat.st_dev && st.st_ino == document_stat.st_ino;
+        });
+        ASSERT_GE(read_back, 0);
+        ASSERT_EQ(document_lines(), 2000) << "the document is read whole before its reads fail";
+        EXPECT_EQ(row_text(2, 0, 7), "line 1 ");
+        // The file is swapped for itself opened for writing only, so that
+        // it looks unchanged; the copy, which no name leads to, for a folder.
+        const int failing = stream ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY) : ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(::dup2(failing, read_back), 0);
+        ::close(failing);
+        type_scan_codes({scan_code::end, scan_code::page_up, scan_code::home});
+        command_loop();
+        type_scan_codes({scan_code::end});
+        command_loop();
+        for (int row = 2; row <= 22; ++row) {
+            EXPECT_EQ(row_text(row), std::string(80, ' ')) << "row " << row;
+        }
+        shut_down();
+        ::dup2(saved_input, STDIN_FILENO);
+        ::close(saved_input);
+
+        EXPECT_EQ(exit_status(), 1);
+        EXPECT_EQ(document_lines(), 2000);
+        EXPECT_EQ(closing_note(), std::string("pel: ") + (stream ? "standard input" : path) + ": " +
+                                      std::strerror(stream ? EISDIR : EBADF) + " after reading " +
+                                      std::to_string(content.size()) + " bytes\n");
+    }
+    if (saved_temporary == nullptr) {
+        ::unsetenv("TMPDIR");
+    } else {
+        ::setenv("TMPDIR", kept_temporary.c_str(), 1);
     }
 }
 
