@@ -182,6 +182,7 @@ int dos_open_file(const char* name) {
 }
 
 int dos_read_file(int handle, uint8_t* buffer, int count) {
+    presenter().file_read_coming(handle, -1, static_cast<std::size_t>(count));
     for (;;) {
         const ssize_t n = ::read(handle, buffer, static_cast<std::size_t>(count));
         if (n >= 0) {
@@ -196,6 +197,7 @@ int dos_read_file(int handle, uint8_t* buffer, int count) {
 }
 
 std::size_t dos_read_at(int handle, uint64_t offset, uint8_t* buffer, std::size_t count) {
+    presenter().file_read_coming(handle, static_cast<int64_t>(offset), count);
     last_error.clear();
     std::size_t done = 0;
     while (done < count) {

@@ -4,6 +4,7 @@
 // user or is busy.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class Presenter {
@@ -30,6 +31,11 @@ class Presenter {
     // presenter that holds back its first showing while the program is
     // busy may show the screen now. Nothing by default.
     virtual void first_page_complete() {}
+    // The program is about to read up to `count` bytes of the open file
+    // `handle` at `offset` (-1: where the handle stands): a presenter whose
+    // files come in late (the web page's, from the browser as they are read)
+    // brings those bytes in first. Nothing by default.
+    virtual void file_read_coming(int /*handle*/, int64_t /*offset*/, std::size_t /*count*/) {}
     // Standard input that is not the console: the next bytes, 0 at its end.
     virtual int read_redirected_input(uint8_t* buffer, int capacity) = 0;
     // The video BIOS moved the rows of a window by `lines` (up when

@@ -38,6 +38,7 @@
   const margins = { roomy: 12, keyed: 4 };
   const settings_name = "pelset.up";
   const modifier = { shift: 1, ctrl: 2, alt: 4 };
+  const slice_size = 1 << 22; // bytes of a handed-over document read from the browser at a time
 
   function element(id) {
     return document.getElementById(id);
@@ -294,14 +295,14 @@
     }
     let name = page.document;
     if (document_file !== undefined) {
-      const bytes = new Uint8Array(await document_file.arrayBuffer());
+      const slices = await first_slice_of(document_file);
       for (const old of FS.readdir(".")) {
         if (old !== "." && old !== ".." && old !== settings_name) {
           FS.unlink(old);
         }
       }
       name = document_file.name;
-      FS.writeFile(name, bytes);
+      place_document(name, slices);
     }
     if (!page.running) {
       start(name);
@@ -316,6 +317,90 @@
       wake();
     }
   }
+
+  // A document handed over is a file in the folder as large as it, whose
+  // bytes come from the browser's file a slice at a time, as the program
+  // reads them: the first page waits for the slices it shows, not for the
+  // whole file. Each slice is kept once it has come. The first comes before
+  // the program starts, as most documents' first page is in it.
+  async function first_slice_of(file) {
+    const slices = { file, arrived: new Map(), coming: new Map() };
+    await bring_in_slice(slices, 0);
+    return slices;
+  }
+
+  function place_document(name, slices) {
+    const node = FS.create(name, 0o666);
+    node.usedBytes = slices.file.size;
+    node.slices = slices;
+    node.stream_ops = Object.assign({}, node.stream_ops, { read: read_slices });
+  }
+
+  // Reads from the slices that have come; one that has not (the browser
+  // could not read it) is a read error there.
+  function read_slices(stream, buffer, offset, length, position) {
+    const { file, arrived } = stream.node.slices;
+    const end = Math.min(position + length, file.size);
+    let at = position;
+    while (at < end) {
+      const slice = arrived.get(Math.floor(at / slice_size));
+      if (slice === undefined) {
+        if (at === position) {
+          throw new FS.ErrnoError(29); // EIO
+        }
+        break;
+      }
+      const from = at % slice_size;
+      const count = Math.min(end - at, slice.length - from);
+      buffer.set(slice.subarray(from, from + count), offset + at - position);
+      at += count;
+    }
+    return at - position;
+  }
+
+  // The slices of the document open as `handle` that hold the bytes from
+  // `offset` on, `count` of them, and have not come yet.
+  function missing_slices(handle, offset, count) {
+    const stream = FS.getStream(handle);
+    const slices = stream ? stream.node.slices : undefined;
+    if (slices === undefined) {
+      return [];
+    }
+    const end = Math.min(offset + count, slices.file.size);
+    const missing = [];
+    for (let k = Math.floor(offset / slice_size); k * slice_size < end; ++k) {
+      if (!slices.arrived.has(k)) {
+        missing.push(k);
+      }
+    }
+    return missing;
+  }
+
+  // Asks the browser for slice `k`, once; a slice the browser cannot read
+  // stays missing.
+  function bring_in_slice(slices, k) {
+    if (slices.arrived.has(k) || k * slice_size >= slices.file.size) {
+      return Promise.resolve();
+    }
+    if (!slices.coming.has(k)) {
+      const bytes = slices.file.slice(k * slice_size, (k + 1) * slice_size).arrayBuffer();
+      slices.coming.set(k, bytes.then((buffer) => slices.arrived.set(k, new Uint8Array(buffer)), () => {})
+        .finally(() => slices.coming.delete(k)));
+    }
+    return slices.coming.get(k);
+  }
+
+  Module["pelBytesIn"] = (handle, offset, count) => missing_slices(handle, offset, count).length === 0;
+
+  // The program waits for the slices it reads next; the one after them is
+  // asked for meanwhile, as reading mostly goes on from there.
+  Module["pelBringIn"] = async (handle, offset, count) => {
+    const missing = missing_slices(handle, offset, count);
+    const slices = FS.getStream(handle).node.slices;
+    const wanted = missing.map((k) => bring_in_slice(slices, k));
+    bring_in_slice(slices, missing[missing.length - 1] + 1);
+    await Promise.all(wanted);
+  };
 
   // The window changed size: the size that fits it now is offered to the
   // program, which takes it when the viewer waits for a command.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <emscripten.h>
+#include <unistd.h>
 
 #include "platform/pc/keystrokes.h"
 #include "platform/pc/pc.h"
@@ -26,6 +27,13 @@ EM_JS(void, show_on_page,
 
 // Sleeps until the page wakes the program.
 EM_ASYNC_JS(void, wait_for_page, (), { await new Promise(function(resolve) { Module["pelWake"] = resolve; }); });
+
+// The page brings in the bytes of a document it hands over as the program
+// reads them; other files are whole in the program's file system already.
+EM_JS(int, file_bytes_in, (int handle, double offset, double count),
+      { return Module["pelBytesIn"](handle, offset, count) ? 1 : 0; });
+EM_ASYNC_JS(void, bring_in_file_bytes, (int handle, double offset, double count),
+            { await Module["pelBringIn"](handle, offset, count); });
 
 } // namespace
 
@@ -64,6 +72,13 @@ void WebPresenter::busy() {
     }
     present("busy");
     emscripten_sleep(0);
+}
+
+void WebPresenter::file_read_coming(int handle, int64_t offset, std::size_t count) {
+    const int64_t from = offset >= 0 ? offset : static_cast<int64_t>(::lseek(handle, 0, SEEK_CUR));
+    if (from >= 0 && file_bytes_in(handle, static_cast<double>(from), static_cast<double>(count)) == 0) {
+        bring_in_file_bytes(handle, static_cast<double>(from), static_cast<double>(count));
+    }
 }
 
 // Standard input is always the console here.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,7 @@ class WebPresenter : public Presenter {
     void wait_for_key() override;
     void wait_for_line_key() override;
     void busy() override;
+    void file_read_coming(int handle, int64_t offset, std::size_t count) override;
     int read_redirected_input(uint8_t* buffer, int capacity) override;
     void window_scrolled(int top, int left, int bottom, int right, int lines) override;
 

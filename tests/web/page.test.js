@@ -151,13 +151,13 @@ test("the page is busy from the moment it is handed a file until the viewer show
   await page.close();
 });
 
-// The browser's reading of the files handed over waits until the test
-// lets it go on, so that keys can be typed while the page is busy with it.
+// The browser's reading of the files handed over (or of their slices)
+// waits until the test lets it go on, so that keys can be typed while the page is busy with it.
 async function hold_file_reading(page) {
   await page.evaluate(() => {
-    const read = File.prototype.arrayBuffer;
+    const read = Blob.prototype.arrayBuffer;
     window.go_on_reading = null;
-    File.prototype.arrayBuffer = function () {
+    Blob.prototype.arrayBuffer = function () {
       return new Promise((resolve) => {
         window.go_on_reading = () => resolve(read.call(this));
       });
