@@ -23,7 +23,10 @@ with Suite() as suite:
     # sessions wait side by side.
     ways = [("-L d100.txt", ["-L", "d100.txt"], 'exec "$0" "$@"'),
             ("cat d100.txt | pel -", ["-"], 'cat d100.txt | "$0" "$@"'),
-            ("cat d100.txt | pel -L -", ["-L", "-"], 'cat d100.txt | "$0" "$@"')]
+            # -L serves each key on what has arrived: pel starts once cat
+            # has written, so that a busy machine cannot serve the keys
+            # typed ahead before the document is there.
+            ("cat d100.txt | pel -L -", ["-L", "-"], 'cat d100.txt | { sleep 0.5; exec "$0" "$@"; }')]
     typed_ahead = [
         ("F5 5 Esc 50 Enter", ["F5", "=5", "Escape"], ["=50", "Enter"], "Lines    50 to    70 of   100"),
         ("F2 line 9 Esc 7 Enter", ["F2", "=line 9", "Escape"], ["=line 7", "Enter"], "Lines     7 to    27 of   100"),
