@@ -37,8 +37,6 @@ constexpr int64_t slot_count = 128;
 // The bytes a line is read back in at a time; a line of many dropped bytes
 // takes several.
 constexpr std::size_t build_piece = std::size_t{64} << 10;
-// The bytes the search reads at a time.
-constexpr std::size_t search_window = std::size_t{1} << 20;
 
 // All zeros stand for no line, so that the slots cost no memory until a
 // large document builds lines in them.
@@ -145,41 +143,84 @@ bool text_at(const uint8_t* q, const TextMatch& match, std::size_t length) {
 // The processor compares sixty-four bytes at once into a mask.
 const bool wide_search = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 
-// The test of `first_candidate` below on sixty-four places at a time, as
-// long as sixty-four are left: the place found, or nullptr with `p` where
-// the test stopped.
-template <bool either_case>
-__attribute__((target("avx512f,avx512bw"))) const uint8_t*
-first_candidate_wide(const uint8_t*& p, const uint8_t* limit, const uint8_t* data_end, const TextMatch& match,
-                     std::size_t length, bool cells) {
-    const __m512i first0 = _mm512_set1_epi8(match.first_forms[0]);
-    const __m512i first1 = _mm512_set1_epi8(match.first_forms[1]);
-    const __m512i last0 = _mm512_set1_epi8(match.last_forms[0]);
-    const __m512i last1 = _mm512_set1_epi8(match.last_forms[1]);
-    for (; limit - p >= 64 && data_end - (p + length - 1) >= 64; p += 64) {
-        const __m512i block = _mm512_loadu_si512(p);
-        const __m512i ends = _mm512_loadu_si512(p + length - 1);
-        uint64_t firsts = _mm512_cmpeq_epi8_mask(block, first0);
-        uint64_t lasts = _mm512_cmpeq_epi8_mask(ends, last0);
-        if constexpr (either_case) {
-            firsts |= _mm512_cmpeq_epi8_mask(block, first1);
-            lasts |= _mm512_cmpeq_epi8_mask(ends, last1);
-        }
-        const uint64_t hits = firsts & lasts;
-        // Less 32, the bytes outside printable ASCII are those from 95 up,
-        // unsigned.
-        const uint64_t unshown =
-            cells ? _mm512_cmple_epu8_mask(block, _mm512_set1_epi8(31)) |
-                        _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(127))
-                  : _mm512_cmpge_epu8_mask(_mm512_sub_epi8(block, _mm512_set1_epi8(32)), _mm512_set1_epi8(95));
-        const uint64_t outside = unshown & ~_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n'));
-        for (uint64_t bits = hits | outside; bits != 0; bits &= bits - 1) {
-            const uint8_t* q = p + std::countr_zero(bits);
-            if ((outside & (bits & -bits)) != 0 ? shows_otherwise(q, data_end, cells) : text_at(q, match, length)) {
-                return q;
-            }
+// The places among the sixty-four at `p` whose first and last bytes are
+// the text's, and in `outside` those of a byte outside printable ASCII (a
+// control byte or 127 among decoded cells).
+template <bool either_case, bool cells>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline uint64_t
+places_wide(const uint8_t* p, const __m512i (&forms)[4], std::size_t length, uint64_t& outside) {
+    const __m512i block = _mm512_loadu_si512(p);
+    const __m512i ends = _mm512_loadu_si512(p + length - 1);
+    uint64_t firsts = _mm512_cmpeq_epi8_mask(block, forms[0]);
+    uint64_t lasts = _mm512_cmpeq_epi8_mask(ends, forms[2]);
+    if constexpr (either_case) {
+        firsts |= _mm512_cmpeq_epi8_mask(block, forms[1]);
+        lasts |= _mm512_cmpeq_epi8_mask(ends, forms[3]);
+    }
+    // Less 32, the bytes outside printable ASCII are those from 95 up,
+    // unsigned.
+    const uint64_t unshown =
+        cells
+            ? _mm512_cmple_epu8_mask(block, _mm512_set1_epi8(31)) | _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(127))
+            : _mm512_cmpge_epu8_mask(_mm512_sub_epi8(block, _mm512_set1_epi8(32)), _mm512_set1_epi8(95));
+    outside = unshown & ~_mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8('\n'));
+    return (firsts & lasts) | outside;
+}
+
+// The first of the places `bits` at `p` that is a candidate, or nullptr.
+// Kept out of the loops, so that their values stay in registers.
+__attribute__((noinline)) const uint8_t* candidate_among(const uint8_t* p, uint64_t bits, uint64_t outside,
+                                                         const uint8_t* data_end, const TextMatch& match,
+                                                         std::size_t length, bool cells) {
+    for (; bits != 0; bits &= bits - 1) {
+        const uint8_t* q = p + std::countr_zero(bits);
+        if ((outside & (bits & -bits)) != 0 ? shows_otherwise(q, data_end, cells) : text_at(q, match, length)) {
+            return q;
         }
     }
+    return nullptr;
+}
+
+// The test of `first_candidate` below on sixty-four places at a time, two
+// blocks of them to a look while 128 are left, as long as sixty-four are
+// left: the place found, or nullptr with `from` where the test stopped.
+template <bool either_case, bool cells>
+__attribute__((target("avx512f,avx512bw"))) const uint8_t*
+first_candidate_wide(const uint8_t*& from, const uint8_t* limit, const uint8_t* data_end, const TextMatch& match,
+                     std::size_t length) {
+    const __m512i forms[4] = {_mm512_set1_epi8(match.first_forms[0]), _mm512_set1_epi8(match.first_forms[1]),
+                              _mm512_set1_epi8(match.last_forms[0]), _mm512_set1_epi8(match.last_forms[1])};
+    // The places from which a block's text fits before the data's end.
+    const uint8_t* p = from;
+    const uint8_t* const stop =
+        static_cast<std::size_t>(data_end - p) >= length - 1 ? std::min(limit, data_end - (length - 1)) : p;
+    for (;;) {
+        uint64_t outside = 0;
+        uint64_t bits = 0;
+        if (stop - p >= 128) {
+            uint64_t outside_next = 0;
+            bits = places_wide<either_case, cells>(p, forms, length, outside);
+            const uint64_t bits_next = places_wide<either_case, cells>(p + 64, forms, length, outside_next);
+            if ((bits | bits_next) == 0) {
+                p += 128;
+                continue;
+            }
+            if (bits == 0) {
+                p += 64;
+                bits = bits_next;
+                outside = outside_next;
+            }
+        } else if (stop - p >= 64) {
+            bits = places_wide<either_case, cells>(p, forms, length, outside);
+        } else {
+            break;
+        }
+        if (const uint8_t* q = candidate_among(p, bits, outside, data_end, match, length, cells); q != nullptr) {
+            return q;
+        }
+        p += 64;
+    }
+    from = p;
     return nullptr;
 }
 
@@ -199,8 +240,10 @@ const uint8_t* first_candidate(const uint8_t* p, const uint8_t* limit, const uin
                                std::size_t length, bool cells) {
 #if defined(PEL_WIDE_SEARCH)
     if (wide_search) {
-        if (const uint8_t* const found = first_candidate_wide<either_case>(p, limit, data_end, match, length, cells);
-            found != nullptr) {
+        const uint8_t* const found = cells
+                                         ? first_candidate_wide<either_case, true>(p, limit, data_end, match, length)
+                                         : first_candidate_wide<either_case, false>(p, limit, data_end, match, length);
+        if (found != nullptr) {
             return found;
         }
     }
@@ -265,7 +308,7 @@ int64_t find_in_bytes(const TextMatch& match, int64_t from) {
         return std::min(from, lines);
     }
     const uint64_t size = indexed_line_start(lines);
-    std::vector<uint8_t> window(search_window + length);
+    std::vector<uint8_t> window(large_search_window + length);
     uint64_t window_start = 0;
     std::size_t got = 0;
     std::size_t usable = 0; // the bytes of the window in which a hit is seen whole
@@ -320,9 +363,9 @@ int64_t find_in_decoded(const TextMatch& match, int64_t from) {
         return std::min(from, lines);
     }
     const uint64_t size = indexed_line_start(lines);
-    std::vector<uint8_t> window(search_window);
+    std::vector<uint8_t> window(large_search_window);
     std::vector<uint8_t> cells;
-    cells.reserve(search_window);
+    cells.reserve(large_search_window);
     const CellSink gather = [&cells](const uint8_t* some, std::size_t count) {
         cells.insert(cells.end(), some, some + count);
     };

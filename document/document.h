@@ -5,9 +5,15 @@
 // bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "document/text_match.h"
+
+// The bytes a large document's search reads at a time: a quarter of a
+// processor's second-level cache, so that the bytes the system copies in
+// are still there when they are looked through.
+constexpr std::size_t large_search_window = std::size_t{256} << 10;
 
 // The display lines of the document (so far, while loading).
 int64_t document_lines();

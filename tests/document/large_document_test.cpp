@@ -192,10 +192,10 @@ TEST(LargeDocument, AMarkedFirstLineThatWrapsStartsAtTheMark) {
 }
 
 TEST(LargeDocument, FindsTheLineASearchOfEveryLineFinds) {
-    // A window of the search is 1 MiB: the needle stands across its end,
-    // on the first and the last line, behind dropped bytes and across a
-    // wrap, where it is no hit.
-    std::string bytes = "needle on the first line\n" + mixed_bytes((std::size_t{1} << 20) - 30, 3, false);
+    // The needle stands across the end of the search's first window, on
+    // the first and the last line, behind dropped bytes and across a wrap,
+    // where it is no hit.
+    std::string bytes = "needle on the first line\n" + mixed_bytes(large_search_window - 30, 3, false);
     bytes += "xxneedlexx\n";
     bytes += std::string(130, 'k') + "needle\n"; // cut by the wrap: no hit
     bytes += "nee\x01\x02"
