@@ -2,9 +2,13 @@
 // display line, so a source line starts a display line. One of printable
 // ASCII alone (bytes 32 to 126) becomes its bytes cut every 132, plus the
 // part after the last cut, empty or not: its ends follow from its length,
-// and those lines are found sixty-four bytes at a time by two masks, the
-// LFs and the other bytes. Every other source line, and the pieces cut by
-// the reads, go through `assemble_bytes` like the loader's.
+// and those lines are found sixty-four bytes at a time by masks, the LFs,
+// the TABs and the other bytes (document/count_masks.cpp). A line of at
+// most 131 bytes without a TAB is one display line whatever its bytes, and
+// so, decoded, is one of at most 131 characters: a group of sixty-four
+// whose lines are all such lines is counted by its LFs alone. Every other
+// source line, and the pieces cut by the reads, go through
+// `assemble_bytes` like the loader's.
 #include "document/large_count.h"
 
 #include <algorithm>
@@ -14,79 +18,17 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "document/count_masks.h"
 #include "document/document_bytes.h"
 
 namespace {
 
-constexpr std::ptrdiff_t group = 64;
 constexpr uint64_t full_line = 132;
 
 // A source line of at most this many bytes without a TAB is one display
 // line whatever its bytes are: no byte but a TAB becomes more than one
 // cell, decoded or not, so it never reaches the wrap, and its LF ends it.
 constexpr std::ptrdiff_t short_line = 131;
-
-struct Masks {
-    uint64_t line_ends; // the LFs
-    uint64_t unplain;   // the bytes that are neither printable ASCII nor LF
-    uint64_t tabs;      // the TABs
-};
-
-#if defined(__SSE2__)
-
-// The LFs and the bytes outside printable ASCII (LFs among them) of the
-// sixteen bytes at `p`, one bit a byte. Adding 1 takes the bytes 0 to 31,
-// 127 and 128 to 255 onto those below 33 as signed bytes, and no other.
-void block_masks(const uint8_t* p, uint32_t& line_ends, uint32_t& outside, uint32_t& tabs) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    line_ends = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(10))));
-    tabs = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(9))));
-    outside = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_cmplt_epi8(_mm_add_epi8(block, _mm_set1_epi8(1)), _mm_set1_epi8(33))));
-}
-
-Masks group_masks(const uint8_t* p) {
-    uint64_t line_ends = 0;
-    uint64_t outside = 0;
-    uint64_t tabs = 0;
-    for (int k = 0; k < 4; ++k) {
-        uint32_t ends = 0;
-        uint32_t out = 0;
-        uint32_t tab = 0;
-        block_masks(p + std::ptrdiff_t{16} * k, ends, out, tab);
-        line_ends |= uint64_t{ends} << (16 * k);
-        outside |= uint64_t{out} << (16 * k);
-        tabs |= uint64_t{tab} << (16 * k);
-    }
-    return {line_ends, outside & ~line_ends, tabs};
-}
-
-#else
-
-Masks group_masks(const uint8_t* p) {
-    Masks m{0, 0, 0};
-    for (int i = 0; i < group; ++i) {
-        const uint8_t b = p[i];
-        m.line_ends |= static_cast<uint64_t>(b == 10) << i;
-        m.tabs |= static_cast<uint64_t>(b == 9) << i;
-        m.unplain |= static_cast<uint64_t>(b != 10 && (b < 32 || b > 126)) << i;
-    }
-    return m;
-}
-
-#endif
-
-// The masks of the `n` < 64 bytes at `p`.
-Masks tail_masks(const uint8_t* p, std::ptrdiff_t n) {
-    uint8_t padded[group];
-    std::memset(padded, 'a', sizeof padded);
-    std::memcpy(padded, p, static_cast<std::size_t>(n));
-    return group_masks(padded);
-}
 
 // The count whose assembly is running, for its taker.
 LineCount* counting = nullptr;
@@ -128,6 +70,7 @@ class PendingEnds {
     }
     // The lines that the LFs marked in `lfs` end, from offset `base` on.
     bool add_lines_of_lfs(uint64_t base, uint64_t lfs) { return flush() && note_lines_of_lfs(ends_, base, lfs); }
+    bool holds_ends() const { return count_ != 0; }
     bool flush() {
         const bool noted = note_line_ends(ends_, list_.data(), count_);
         count_ = 0;
@@ -200,6 +143,77 @@ bool note_escaped_line(PendingEnds& pending, uint64_t start, uint64_t line_end, 
     return pending.add(line_end + 1);
 }
 
+// The lines that end at the LFs of a group at document offset `base`, each
+// a short line; a place is due after `before_place` more lines.
+bool note_short_lines(LineEnds& index, uint64_t base, const GroupMasks& m, int64_t before_place) {
+    int64_t lines = m.line_count;
+    if (lines > before_place) {
+        uint64_t rest = m.line_ends;
+        for (int64_t k = 0; k < before_place; ++k) {
+            rest &= rest - 1;
+        }
+        index.lines += before_place;
+        if (!note_line_end(index, base + static_cast<uint64_t>(std::countr_zero(rest)) + 1)) {
+            return false;
+        }
+        lines -= before_place + 1;
+    }
+    index.lines += lines;
+    index.last_end = base + static_cast<uint64_t>(64 - std::countl_zero(m.line_ends));
+    return true;
+}
+
+// The first byte of a character of two to four bytes in UTF-8, and the
+// range its second byte must lie in, as the decoder takes them: 0 bytes
+// for any other byte.
+struct SequenceStart {
+    int bytes;    // the character's
+    uint8_t low;  // the lowest second byte
+    uint8_t high; // the highest
+};
+
+SequenceStart sequence_start(uint8_t b) {
+    if (b >= 0xC2 && b <= 0xDF) {
+        return {2, 0x80, 0xBF};
+    }
+    if (b >= 0xE0 && b <= 0xEF) {
+        return {3, static_cast<uint8_t>(b == 0xE0 ? 0xA0 : 0x80), static_cast<uint8_t>(b == 0xED ? 0x9F : 0xBF)};
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        return {4, static_cast<uint8_t>(b == 0xF0 ? 0x90 : 0x80), static_cast<uint8_t>(b == 0xF4 ? 0x8F : 0xBF)};
+    }
+    return {0, 0, 0};
+}
+
+// Whether the decoder makes at most `most` cells and control bytes of the
+// bytes from `p` up to `lf`: a character gives one at most, a cell or
+// none (a mark composed with the letter before, one without a cell), and
+// so does each byte of a sequence cut short and each byte no character
+// starts with. Then a line without a TAB is one display line when `most`
+// is 131, as a line of 131 bytes is: only its 132nd cell or control byte
+// would reach the wrap.
+bool decodes_within(const uint8_t* p, const uint8_t* lf, std::ptrdiff_t most) {
+    // A character has four bytes at most.
+    if (lf - p > 4 * most) {
+        return false;
+    }
+    if (const int64_t characters = plain_utf8_characters(p, lf); characters >= 0) {
+        return characters <= most;
+    }
+    for (std::ptrdiff_t given = 0; p != lf; ++given) {
+        if (given == most) {
+            return false;
+        }
+        const SequenceStart start = sequence_start(*p);
+        bool whole = start.bytes > 0 && lf - p >= start.bytes && p[1] >= start.low && p[1] <= start.high;
+        for (int k = 2; whole && k < start.bytes; ++k) {
+            whole = p[k] >= 0x80 && p[k] <= 0xBF;
+        }
+        p += whole ? start.bytes : 1;
+    }
+    return true;
+}
+
 // The bytes at `bytes`, from document offset `offset`, none of them the
 // document's last.
 void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint64_t offset) {
@@ -224,84 +238,129 @@ void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
     // same of the bytes that are neither plain nor ESC: a line of plain
     // bytes and CSI sequences alone is counted from its bytes too.
     const bool escapes_counted = a.escapes != nullptr && a.decoder == nullptr;
+    const bool decoded_alone = a.decoder != nullptr && a.escapes == nullptr;
+    // The document's index takes a group's short lines at once; a stretch
+    // counted again keeps every end.
+    LineEnds& index = *count.ends;
+    const bool whole_groups = index.keeps_places;
     const uint8_t* line = p;
     bool mixed = false;
     bool mixed_other = false;
     bool tabbed = false;
-    PendingEnds pending(*count.ends);
-    for (const uint8_t* g = p; g < end; g += group) {
-        const Masks m = end - g >= group ? group_masks(g) : tail_masks(g, end - g);
-        uint64_t ends = m.line_ends;
-        // The bytes not plain of this group, and the TABs, that lie in the
-        // line looked at.
-        const uint64_t in_line = ~uint64_t{0} << (line > g ? line - g : 0);
-        uint64_t unplain = m.unplain & in_line;
-        uint64_t tabs = m.tabs & in_line;
-        uint64_t other = escapes_counted && unplain != 0 ? not_escapes(g, unplain) : unplain;
-        while (ends != 0) {
-            const int at = std::countr_zero(ends);
-            const uint64_t before = (uint64_t{1} << at) - 1;
-            const uint8_t* lf = g + at;
-            const bool plain_line = !mixed && (unplain & before) == 0;
-            const bool short_line_alone = !plain_line && !tabbed && (tabs & before) == 0 && lf - line <= short_line;
-            const int64_t cells =
-                !plain_line && !short_line_alone && escapes_counted && !mixed_other && (other & before) == 0
-                    ? escaped_line_cells(line, lf)
-                    : -1;
-            if (plain_line) {
-                if (!note_plain_line(pending, offset_of(line), offset_of(lf))) {
-                    a.stopped = true;
-                    return;
+    PendingEnds pending(index);
+    MaskBlock block;
+    const auto not_plain_of = [&](const uint8_t* g, uint64_t unplain) {
+        return escapes_counted && unplain != 0 ? not_escapes(g, unplain) : unplain;
+    };
+    for (const uint8_t* b = p; b < end; b += count_group * mask_block_groups) {
+        const std::ptrdiff_t left = end - b;
+        const int whole = static_cast<int>(std::min<std::ptrdiff_t>(left / count_group, mask_block_groups));
+        build_group_masks(b, whole, block);
+        int groups = whole;
+        if (whole < mask_block_groups && left % count_group != 0) {
+            block[static_cast<std::size_t>(groups++)] = tail_group_masks(b + count_group * whole, left % count_group);
+        }
+        for (int i = 0; i < groups; ++i) {
+            const uint8_t* const g = b + count_group * i;
+            const GroupMasks& m = block[static_cast<std::size_t>(i)];
+            // A group without a TAB, whose first LF ends a short line, is
+            // taken whole: each of its LFs ends a short line.
+            if (whole_groups && !tabbed && m.tabs == 0) {
+                if (m.line_ends == 0) {
+                    mixed = mixed || m.unplain != 0;
+                    mixed_other = mixed_other || not_plain_of(g, m.unplain) != 0;
+                    continue;
                 }
-            } else if (short_line_alone) {
-                if (!pending.add(offset_of(lf) + 1)) {
-                    a.stopped = true;
-                    return;
-                }
-            } else if (cells >= 0) {
-                if (!note_escaped_line(pending, offset_of(line), offset_of(lf), cells)) {
-                    a.stopped = true;
-                    return;
-                }
-            } else {
-                // The ends found before go first.
-                if (!pending.flush()) {
-                    a.stopped = true;
-                    return;
-                }
-                count.source_line_start = offset_of(line);
-                assemble_piece(count, line, static_cast<std::size_t>(lf + 1 - line), offset_of(line), false);
-                if (a.stopped) {
-                    return;
-                }
-            }
-            line = lf + 1;
-            mixed = false;
-            mixed_other = false;
-            tabbed = false;
-            unplain &= ~(before | uint64_t{1} << at);
-            other &= ~(before | uint64_t{1} << at);
-            tabs &= ~(before | uint64_t{1} << at);
-            ends &= ends - 1;
-            // The lines that end at the group's other LFs are shorter than
-            // a group: with no TAB among them each is one display line.
-            if (const int last = 63 - std::countl_zero(ends | 1); ends != 0) {
-                const uint64_t up_to_last = ~uint64_t{0} >> (63 - last);
-                if ((tabs & up_to_last) == 0) {
-                    if (!pending.add_lines_of_lfs(offset_of(g), ends)) {
+                const int64_t before_place = index.places.back().line + place_spacing - 1 - index.lines;
+                if (g + std::countr_zero(m.line_ends) - line <= short_line && before_place >= 0) {
+                    if ((pending.holds_ends() && !pending.flush()) ||
+                        !note_short_lines(index, offset_of(g), m, before_place)) {
                         a.stopped = true;
                         return;
                     }
+                    const int last = 63 - std::countl_zero(m.line_ends);
                     line = g + last + 1;
-                    unplain &= ~up_to_last;
-                    other &= ~up_to_last;
-                    ends = 0;
+                    const uint64_t after_last = m.unplain & ~(~uint64_t{0} >> (63 - last));
+                    mixed = after_last != 0;
+                    mixed_other = not_plain_of(g, after_last) != 0;
+                    continue;
                 }
             }
+            uint64_t ends = m.line_ends;
+            // The bytes not plain of this group, and the TABs, that lie in the
+            // line looked at.
+            const uint64_t in_line = ~uint64_t{0} << (line > g ? line - g : 0);
+            uint64_t unplain = m.unplain & in_line;
+            uint64_t tabs = m.tabs & in_line;
+            uint64_t other = not_plain_of(g, unplain);
+            while (ends != 0) {
+                const int at = std::countr_zero(ends);
+                const uint64_t before = (uint64_t{1} << at) - 1;
+                const uint8_t* lf = g + at;
+                const bool plain_line = !mixed && (unplain & before) == 0;
+                // Decoded, a line longer in bytes may be as short in cells.
+                const bool short_line_alone =
+                    !plain_line && !tabbed && (tabs & before) == 0 &&
+                    (lf - line <= short_line || (decoded_alone && decodes_within(line, lf, short_line)));
+                const int64_t cells =
+                    !plain_line && !short_line_alone && escapes_counted && !mixed_other && (other & before) == 0
+                        ? escaped_line_cells(line, lf)
+                        : -1;
+                if (plain_line) {
+                    if (!note_plain_line(pending, offset_of(line), offset_of(lf))) {
+                        a.stopped = true;
+                        return;
+                    }
+                } else if (short_line_alone) {
+                    if (!pending.add(offset_of(lf) + 1)) {
+                        a.stopped = true;
+                        return;
+                    }
+                } else if (cells >= 0) {
+                    if (!note_escaped_line(pending, offset_of(line), offset_of(lf), cells)) {
+                        a.stopped = true;
+                        return;
+                    }
+                } else {
+                    // The ends found before go first.
+                    if (!pending.flush()) {
+                        a.stopped = true;
+                        return;
+                    }
+                    count.source_line_start = offset_of(line);
+                    assemble_piece(count, line, static_cast<std::size_t>(lf + 1 - line), offset_of(line), false);
+                    if (a.stopped) {
+                        return;
+                    }
+                }
+                line = lf + 1;
+                mixed = false;
+                mixed_other = false;
+                tabbed = false;
+                unplain &= ~(before | uint64_t{1} << at);
+                other &= ~(before | uint64_t{1} << at);
+                tabs &= ~(before | uint64_t{1} << at);
+                ends &= ends - 1;
+                // The lines that end at the group's other LFs are shorter than
+                // a group: with no TAB among them each is one display line.
+                if (const int last = 63 - std::countl_zero(ends | 1); ends != 0) {
+                    const uint64_t up_to_last = ~uint64_t{0} >> (63 - last);
+                    if ((tabs & up_to_last) == 0) {
+                        if (!pending.add_lines_of_lfs(offset_of(g), ends)) {
+                            a.stopped = true;
+                            return;
+                        }
+                        line = g + last + 1;
+                        unplain &= ~up_to_last;
+                        other &= ~up_to_last;
+                        ends = 0;
+                    }
+                }
+            }
+            mixed = mixed || unplain != 0;
+            mixed_other = mixed_other || other != 0;
+            tabbed = tabbed || tabs != 0;
         }
-        mixed = mixed || unplain != 0;
-        mixed_other = mixed_other || other != 0;
-        tabbed = tabbed || tabs != 0;
     }
     if (!pending.flush()) {
         a.stopped = true;

@@ -12,6 +12,7 @@
 
 #include "console/display.h"
 #include "control/reading.h"
+#include "document/count_masks.h"
 #include "document/document.h"
 #include "document/line_assembly.h"
 #include "document/line_index.h"
@@ -175,6 +176,93 @@ TEST(LargeDocument, DecodedHasTheLinesOfOneDecodingOfTheWhole) {
                     ++want;
                 }
                 EXPECT_EQ(find_line_holding(match_for(text, nullptr), from), want) << "'" << text << "' from " << from;
+            }
+        }
+    }
+}
+
+// Source lines of `characters` characters drawn from `pieces` (each one
+// character, or one byte of a sequence cut short), so that their bytes
+// are far more than the wrap's 131 while their cells are around it.
+std::string lines_of_characters(const std::vector<const char*>& pieces, int from, int to, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < (std::size_t{5} << 19)) {
+        for (int characters = from; characters <= to; ++characters) {
+            for (int i = 0; i < characters; ++i) {
+                text += pieces[random() % pieces.size()];
+            }
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+// Decoded, a line of at most 131 characters without a TAB is one display
+// line, counted from its bytes: where a character, a byte of a sequence
+// cut short or a control byte would be the 132nd, the assembly counts it.
+// Each way of building the masks counts the same lines, across the reads
+// and the groups of sixty-four bytes.
+TEST(LargeDocument, DecodedLinesAroundTheWrapInCharacters) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::string box = "\xe2\x94\x80";
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    const Case cases[] = {
+        {"131 three-byte characters", repeated(box, 131) + "\n" + repeated(box, 20) + "\n"},
+        {"132 three-byte characters", repeated(box, 132) + "\nnext\n"},
+        {"133 three-byte characters", repeated(box, 133) + "\nnext\n"},
+        {"130 and a control byte", repeated(box, 130) + "\x01\nnext\n"},
+        {"131 and a control byte", repeated(box, 131) + "\x01\nnext\n"},
+        {"131 and a CR", repeated(box, 131) + "\r\nnext\n"},
+        {"a sequence cut short at the 131st", repeated(box, 130) + "\xe2\x94\nnext\n"},
+        {"a sequence cut short at the 130th", repeated(box, 129) + "\xe2\x94" + box + "\nnext\n"},
+        {"a continuation byte alone", repeated(box, 130) + "\x80\nnext\n"},
+        {"a first byte without its last", repeated(box, 65) + "\xe2\x94" + "a" + repeated(box, 65) + "\nnext\n"},
+        {"overlong three bytes", repeated(box, 60) + "\xe0\x80\x80" + repeated(box, 69) + "\nnext\n"},
+        {"a surrogate", repeated(box, 60) + "\xed\xa0\x80" + repeated(box, 69) + "\nnext\n"},
+        {"four-byte characters", repeated("\xf0\x9f\x98\x80", 131) + "\n" + repeated("\xf0\x9f\x98\x80", 132) + "\n"},
+        {"past U+10FFFF", repeated(box, 60) + "\xf4\x90\x80\x80" + repeated(box, 66) + "\nnext\n"},
+        {"C0 and FF", repeated(box, 64) + "\xc0\xaf\xff" + repeated(box, 64) + "\nnext\n"},
+        {"a TAB among 129", repeated(box, 64) + "\t" + repeated(box, 64) + "\nnext\n"},
+        {"marks and characters without a cell",
+         lines_of_characters({"\xe2\x94\x80", "e", "\xcc\x81", "\xe2\x80\x8b", "\xe2\x83\x90", "\xc3\xa9"}, 125, 140,
+                             1)},
+        {"characters and bytes cut short",
+         lines_of_characters({"\xe2\x94\x80", "\xe2\x82\xac", "a", "\xe2\x94", "\x80", "\xc3\xa9", "\x01",
+                              "\xf0\x9f\x98\x80", "\xe0\xa4\x85", "\xed\x9f\xbf"},
+                             126, 136, 2)},
+    };
+    for (const auto widest : {CountInstructions::baseline, CountInstructions::avx2, CountInstructions::wide}) {
+        SCOPED_TRACE(static_cast<int>(widest));
+        limit_count_instructions(widest);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            open_large("decoded.txt", c.bytes, true);
+            expect_same_lines(c.bytes, true);
+        }
+    }
+}
+
+// Each way of building the masks counts the lines of the same bytes.
+TEST(LargeDocument, EachWayOfCountingHasTheSameLines) {
+    const std::string documents[] = {mixed_bytes(std::size_t{5} << 19, 8, false), plain_lines_around_the_wrap(),
+                                     mixed_bytes(std::size_t{5} << 19, 9, true), lines_around_the_wrap_in_bytes()};
+    for (const auto widest : {CountInstructions::baseline, CountInstructions::avx2, CountInstructions::wide}) {
+        SCOPED_TRACE(static_cast<int>(widest));
+        limit_count_instructions(widest);
+        for (const std::string& bytes : documents) {
+            for (const bool utf8 : {false, true}) {
+                open_large("ways.txt", bytes, utf8);
+                expect_same_lines(bytes, utf8);
             }
         }
     }
