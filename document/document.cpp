@@ -29,6 +29,7 @@
 #include "document/line_index.h"
 #include "document/line_table.h"
 #include "document/loader.h"
+#include "document/processor.h"
 #include "document/text_match.h"
 
 namespace {
@@ -141,7 +142,7 @@ bool text_at(const uint8_t* q, const TextMatch& match, std::size_t length) {
 #if defined(PEL_WIDE_SEARCH)
 
 // The processor compares sixty-four bytes at once into a mask.
-const bool wide_search = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+bool wide_search() { return processor_features().avx512f && processor_features().avx512bw; }
 
 // The places among the sixty-four at `p` whose first and last bytes are
 // the text's, and in `outside` those of a byte outside printable ASCII (a
@@ -239,7 +240,7 @@ template <bool either_case>
 const uint8_t* first_candidate(const uint8_t* p, const uint8_t* limit, const uint8_t* data_end, const TextMatch& match,
                                std::size_t length, bool cells) {
 #if defined(PEL_WIDE_SEARCH)
-    if (wide_search) {
+    if (wide_search()) {
         const uint8_t* const found = cells
                                          ? first_candidate_wide<either_case, true>(p, limit, data_end, match, length)
                                          : first_candidate_wide<either_case, false>(p, limit, data_end, match, length);

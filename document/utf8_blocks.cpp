@@ -15,6 +15,8 @@
 #include <array>
 #include <bit>
 
+#include "document/processor.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -122,10 +124,10 @@ void fill_shuffle_tables() {
             high_packing[mask][kept] = 0x80;
         }
     }
-    wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
-    shuffles = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-    long_shuffles = shuffles && __builtin_cpu_supports("avx2");
+    const ProcessorFeatures& has = processor_features();
+    wide = has.avx512f && has.avx512bw && has.avx512vbmi && has.avx512vbmi2;
+    shuffles = has.ssse3 && has.popcnt;
+    long_shuffles = shuffles && has.avx2;
 }
 
 #endif
