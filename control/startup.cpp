@@ -128,7 +128,9 @@ LoadCalls load_calls_for(const Surroundings& surroundings) {
     calls.line_storage = surroundings.line_storage;
     calls.text_attr = static_cast<uint8_t>(colours.text_attr);
     calls.typed_keys_end = typed_keys_end_viewer;
-    calls.kept_bound = surroundings.kept_bound != 0 ? surroundings.kept_bound : memory_bound(dos_memory_figures());
+    calls.kept_bound = [bound = surroundings.kept_bound] {
+        return bound != 0 ? bound : memory_bound(dos_memory_figures());
+    };
     calls.too_long = show_too_long_notice;
     return calls;
 }

@@ -46,6 +46,7 @@ struct Arrival {
     // where they were read.
     std::array<uint8_t, 64> tail{};
     std::size_t tail_length = 0;
+    uint64_t kept_bound = 0; // a stream's, as the calls gave it (0: no bound)
 };
 
 Arrival arrival;
@@ -90,9 +91,7 @@ void stop_at_bound() {
     loader.load_stopped = true;
 }
 
-bool past_bound() {
-    return current_calls->kept_bound != 0 && bytes_in_memory() + line_index_bytes() > current_calls->kept_bound;
-}
+bool past_bound() { return arrival.kept_bound != 0 && bytes_in_memory() + line_index_bytes() > arrival.kept_bound; }
 
 // An input without a size has gone on too long: it is read no further, as
 // at its end, and then it is too big. The line it was in keeps what came
@@ -223,6 +222,7 @@ void prepare_reading(int handle) {
     if (loader.length_known) {
         read_back_from_file(handle);
     } else {
+        arrival.kept_bound = current_calls->kept_bound ? current_calls->kept_bound() : 0;
         start_keeping_bytes();
     }
 }

@@ -88,9 +88,11 @@ struct LoadCalls {
     LineStorage line_storage = allocate_from_heap; // where each line's text is stored
     uint8_t text_attr = 2;                         // the attribute of text without colours of its own, as -R reads it
     // Under -L, the most memory a stream's index and the copy of it kept
-    // in memory may take (0: no bound). At the bound the reading stops,
-    // its last line kept, and `too_long` is called (it shows the notice).
-    uint64_t kept_bound = 0;
+    // in memory may take (0: no bound), asked once as the stream starts to
+    // be kept: a file never needs it, and the machine's figures take a
+    // while to read. At the bound the reading stops, its last line kept,
+    // and `too_long` is called (it shows the notice).
+    std::function<uint64_t()> kept_bound;
     std::function<void()> too_long;
     // Whether the keys typed so far will end the viewer: a stream, or a
     // large document, is then read no further, as at its end. Asked before
