@@ -34,12 +34,19 @@ bool reads_end_on_escape = false;
 
 bool typed_keys_end() { return current_calls->typed_keys_end && current_calls->typed_keys_end(); }
 
+// A large document's first step reads no more than this, which holds the
+// first page of most documents: a large chunk's buffer would be that much
+// memory touched for the first time before the page is drawn, which costs
+// more than the rest of the start-up together. The steps after it read a
+// large chunk.
+constexpr int first_step_size = 1 << 15;
+
 // A large document's reading between keys.
 struct Arrival {
     Reading reading;             // what `load_document` was given, for the steps after it
     LoadCalls calls;             // the same
     int handle = -1;             // the document's
-    std::vector<uint8_t> buffer; // a large chunk
+    std::vector<uint8_t> buffer; // a large chunk, or the first step's
     int held = 0;                // bytes at the start of `buffer` read but not examined: a mark's start
     bool at_end_of_file = false; // a growing file's last read found its end
     // The last bytes read, which a file rewritten since no longer has
@@ -275,14 +282,18 @@ void end_arrival(bool input_ended) {
     arrival.buffer = {};
 }
 
-// The bytes at hand, up to a large chunk: a file's in one read, a stream's
-// in as many as have come. Whether the input ended there: a growing file's
-// end is no end, only news of it is awaited.
+// The bytes at hand, up to the buffer's size: a file's in one read, a
+// stream's in as many as have come. Whether the input ended there: a
+// growing file's end is no end, only news of it is awaited.
 bool fill_step_buffer(int& n) {
+    if (loader.bytes_read > 0) {
+        arrival.buffer.resize(large_chunk_size);
+    }
     uint8_t* const buffer = arrival.buffer.data();
+    const auto size = static_cast<int>(arrival.buffer.size());
     const bool stream = dos_reads_may_wait(arrival.handle);
-    while (n < large_chunk_size) {
-        const int got = dos_read_arrived(arrival.handle, buffer + n, large_chunk_size - n);
+    while (n < size) {
+        const int got = dos_read_arrived(arrival.handle, buffer + n, size - n);
         if (got == nothing_arrived) {
             return false;
         }
@@ -464,7 +475,7 @@ void load_document(int handle, const Reading& reading, const LoadCalls& calls) {
         arrival.reading = reading;
         arrival.calls = calls;
         arrival.handle = handle;
-        arrival.buffer.resize(large_chunk_size);
+        arrival.buffer.resize(first_step_size);
         loader.arriving = true;
         // The first page, or what has come of it, before the first key.
         while (loader.arriving && !loader.first_page_shown) {
