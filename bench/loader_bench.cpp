@@ -202,9 +202,14 @@ void prepare_documents() {
 }
 
 // The viewer from start-up to the screen after loading, on the headless
-// machine.
+// machine. A large document (-L) is read on between keys; here all of it,
+// as if no key came until its count was done, so that its rate is the
+// count's and not the first page's.
 void load_on_headless_machine(const std::string& path, const Surroundings& surroundings = {}) {
     start_viewer(path.c_str(), surroundings);
+    while (loader.arriving) {
+        read_arrived();
+    }
 }
 
 // The documents in the order `prepare_documents` makes them.

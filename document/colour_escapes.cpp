@@ -73,13 +73,9 @@ void take_extended(EscapeReader& r, uint32_t p) {
     }
 }
 
-// One SGR parameter, into the pending colours.
-void take_parameter(EscapeReader& r, uint32_t p) {
-    if (r.extended_step > 0) {
-        take_extended(r, p);
-        return;
-    }
-    ChosenColours& c = r.pending;
+// The colours `c` with one SGR parameter applied, but 38 and 48 (which
+// start an extended colour). By value, so that they stay in a register.
+ChosenColours applied(ChosenColours c, uint32_t p) {
     if (p == 0) {
         c = ChosenColours{};
     } else if (p == 1 || p == 22) {
@@ -98,9 +94,19 @@ void take_parameter(EscapeReader& r, uint32_t p) {
         c.foreground = -1;
     } else if (p == 49) {
         c.background = -1;
+    }
+    return c;
+}
+
+// One SGR parameter, into the pending colours.
+void take_parameter(EscapeReader& r, uint32_t p) {
+    if (r.extended_step > 0) {
+        take_extended(r, p);
     } else if (p == 38 || p == 48) {
         r.extended_step = 1;
         r.extended_background = p == 48;
+    } else {
+        r.pending = applied(r.pending, p);
     }
 }
 
@@ -290,6 +296,53 @@ const uint8_t* read_text_run(EscapeReader& r, const uint8_t* p, const uint8_t* e
         return next_escape + 1;
     }
     return end;
+}
+
+SequenceRead read_control_sequence(ChosenColours colours, uint8_t text_attr, const uint8_t* p, const uint8_t* end) {
+    if (p == end || *p != '[') {
+        return {};
+    }
+    ++p;
+    // The usual SGR, parameters without an extended colour and then 'm',
+    // in a copy of the colours that stays in a register.
+    ChosenColours pending = colours;
+    uint32_t parameter = 0;
+    const uint8_t* q = p;
+    for (; q != end; ++q) {
+        const uint8_t b = *q;
+        if (b >= '0' && b <= '9') {
+            parameter = std::min(parameter * 10 + (b - '0'), parameter_limit);
+        } else if (b == ';' && parameter != 38 && parameter != 48) {
+            pending = applied(pending, parameter);
+            parameter = 0;
+        } else {
+            break;
+        }
+    }
+    if (q != end && *q == 'm' && parameter != 38 && parameter != 48) {
+        pending = applied(pending, parameter);
+        return {q + 1, pending, make_attribute(pending, text_attr)};
+    }
+    // Any other, through the grammar.
+    EscapeReader r = escape_reader_for(text_attr);
+    r.chosen = colours;
+    r.attribute = make_attribute(colours, text_attr);
+    start_control(r);
+    for (;; ++p) {
+        p = take_parameters(r, p, end);
+        if (p == end || *p < 0x20 || *p >= 0x7F) {
+            return {};
+        }
+        take_control_byte(r, *p);
+        if (*p >= 0x40) {
+            return {p + 1, r.chosen, r.attribute};
+        }
+    }
+}
+
+void read_line_end(EscapeReader& r) {
+    r.state = EscapeState::text;
+    colours_back(r);
 }
 
 uint8_t nearest_to_indexed(unsigned index) {

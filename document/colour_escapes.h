@@ -63,6 +63,29 @@ EscapeReader escape_reader_for(uint8_t text_attr);
 // goes on.
 const uint8_t* read_text_run(EscapeReader& reader, const uint8_t* p, const uint8_t* end, TextRun& run);
 
+// Whether the reader is in the text's own colours, in the text or just
+// after an ESC, as at a line's start.
+inline bool at_line_start(const EscapeReader& reader) {
+    return (reader.state == EscapeState::text || reader.state == EscapeState::escape) &&
+           reader.chosen == ChosenColours{};
+}
+// What reading a CSI sequence leaves.
+struct SequenceRead {
+    const uint8_t* after = nullptr; // where the text goes on; nullptr when it was not such a sequence
+    ChosenColours colours;          // the colours in force after it
+    uint8_t attribute = 0;          // the attribute made of them
+};
+// Reads a CSI sequence from `p`, the byte after its ESC, in `colours` on a
+// text in `text_attr`, as `read_text_run` would: '[', parameter and
+// intermediate bytes, a final byte, all before `end`. nullptr for any
+// other sequence, or one that a control byte, a byte from 127 on or `end`
+// cuts short. The colours go in and out by value, so that a caller's stay
+// in registers.
+SequenceRead read_control_sequence(ChosenColours colours, uint8_t text_attr, const uint8_t* p, const uint8_t* end);
+// An LF in the text, outside any sequence: the colours are the text's
+// again, as after the LF that a run of `read_text_run` ends with.
+void read_line_end(EscapeReader& reader);
+
 // The PC colour nearest to the colour of 38;5;N or 48;5;N, N from 0 to 255:
 // the sixteen colours, the cube of 6 x 6 x 6 and the greys.
 uint8_t nearest_to_indexed(unsigned index);

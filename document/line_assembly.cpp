@@ -29,6 +29,7 @@ constexpr uint8_t tab = 9;
 constexpr uint8_t line_end = 10;
 constexpr uint8_t carriage_return = 13;
 constexpr uint8_t tab_marker = 255;
+constexpr uint8_t escape_byte = 27;
 constexpr std::ptrdiff_t block_size = 16;
 // Four blocks, tested together where runs are long.
 constexpr int group_size = 4 * static_cast<int>(block_size);
@@ -381,6 +382,192 @@ void take_text_run(LineAssembly& a, const TextRun& run) {
     decode_utf8(*a.decoder, run.text, run.length, sink);
 }
 
+// The control bytes and 127 among the sixty-four bytes at `p`, one bit a
+// byte, where fewer than sixty-four are left before `end` the places after
+// it marked too.
+uint64_t unshown_bits_before(const uint8_t* p, const uint8_t* end) {
+    if (end - p >= group_size) {
+        return unshown_bits_64(p);
+    }
+    std::array<uint8_t, group_size> padded{};
+    std::memcpy(padded.data(), p, static_cast<std::size_t>(end - p));
+    return unshown_bits_64(padded.data());
+}
+
+// The room a line built from the text between escapes has: past its 132
+// cells and NUL, room for a copy or fill that goes sixteen bytes at a time.
+constexpr std::size_t escaped_room = 192;
+
+// Copies `count` bytes from `from` to `to`, which has room past them for
+// a block; a block at a time where a block past them is readable before
+// `end` too.
+void copy_run(char* to, const uint8_t* from, int count, const uint8_t* end) {
+#if defined(__SSE2__)
+    if (end - from >= count + block_size) {
+        for (int i = 0; i < count; i += static_cast<int>(block_size)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), block_at(from + i));
+        }
+        return;
+    }
+#endif
+    std::memcpy(to, from, static_cast<std::size_t>(count));
+    static_cast<void>(end);
+}
+
+// Fills `count` attributes at `to`, which has room past them for a block,
+// with `attribute`.
+void fill_attributes(uint8_t* to, uint8_t attribute, int count) {
+#if defined(__SSE2__)
+    const __m128i all = _mm_set1_epi8(static_cast<char>(attribute));
+    for (int i = 0; i < count; i += static_cast<int>(block_size)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), all);
+    }
+#else
+    std::memset(to, attribute, static_cast<std::size_t>(count));
+#endif
+}
+
+// -R, decoding nothing: a source line that starts at `p`, or at the ESC
+// just before it, with nothing of it assembled and the escapes read in the
+// text's colours. When its LF lies before `end`, its escapes are CSI
+// sequences alone and its text stops short of the wrap, the text between
+// the sequences is copied into the line a run at a time and the LF
+// completes it, as the rules would have assembled it: where reading goes
+// on. Otherwise nullptr, and nothing has changed.
+//
+// The line, its colours and the colours chosen are kept in this frame
+// until the line is complete, so that they stay in registers and the
+// copies' stores cannot change them.
+const uint8_t* take_escaped_line(LineAssembly& a, const uint8_t* p, const uint8_t* end) {
+    const uint8_t text_attr = a.escapes->text_attr;
+    ChosenColours chosen{};
+    uint8_t attribute = text_attr;
+    std::ptrdiff_t sequence_bytes = 0;
+    const uint8_t* q = p;
+    if (a.escapes->state == EscapeState::escape) {
+        const SequenceRead read = read_control_sequence(chosen, text_attr, p, end);
+        if (read.after == nullptr) {
+            return nullptr;
+        }
+        sequence_bytes = read.after - p;
+        q = read.after;
+        chosen = read.colours;
+        attribute = read.attribute;
+    }
+    // Filled as far as the line goes; the rest is never read.
+    std::array<char, escaped_room> text;
+    std::array<uint8_t, escaped_room> colours;
+    int cells = 0;
+    uint8_t first = attribute; // the attribute of the first cells
+    bool mixed = false;        // a later cell's differs, and `colours` holds them all
+    const bool kept = a.colours_kept;
+    const auto colour = [&](int count) {
+        if (!kept) {
+            return;
+        }
+        if (cells == 0) {
+            first = attribute;
+        } else if (!mixed && attribute != first) {
+            fill_attributes(colours.data(), first, cells);
+            mixed = true;
+        }
+        if (mixed) {
+            fill_attributes(colours.data() + cells, attribute, count);
+        }
+    };
+    const uint8_t* group = q;
+    uint64_t bits = unshown_bits_before(group, end);
+    for (;;) {
+        while (q - group >= group_size) {
+            group += group_size;
+            bits = unshown_bits_before(group, end);
+        }
+        uint64_t ahead = bits & ~uint64_t{0} << (q - group);
+        while (ahead == 0 && end - group > group_size) {
+            group += group_size;
+            ahead = bits = unshown_bits_before(group, end);
+        }
+        const uint8_t* const s = ahead == 0 ? end : group + std::countr_zero(ahead);
+        if (s >= end || cells + (s - q) > wrap_position) {
+            return nullptr;
+        }
+        const auto run = static_cast<int>(s - q);
+        if (run > 0) {
+            copy_run(text.data() + cells, q, run, end);
+            colour(run);
+            cells += run;
+        }
+        if (*s == line_end) {
+            q = s + 1;
+            break;
+        }
+        if (*s == escape_byte) {
+            const SequenceRead read = read_control_sequence(chosen, text_attr, s + 1, end);
+            if (read.after == nullptr) {
+                return nullptr;
+            }
+            sequence_bytes += read.after - s;
+            q = read.after;
+            chosen = read.colours;
+            attribute = read.attribute;
+            continue;
+        }
+        // A TAB, or a byte that vanishes, short of the wrap.
+        if (*s == tab) {
+            if (cells + tab_fill >= wrap_position) {
+                return nullptr;
+            }
+            text[static_cast<std::size_t>(cells)] = static_cast<char>(tab_marker);
+            std::memset(text.data() + cells + 1, ' ', tab_fill - 1);
+            colour(tab_fill);
+            cells += tab_fill;
+        } else if (cells >= wrap_position) {
+            return nullptr;
+        }
+        q = s + 1;
+    }
+    text[static_cast<std::size_t>(cells)] = '\0';
+    if (kept) {
+        const bool plain = !mixed && (cells == 0 || first == text_attr);
+        if (!plain && !mixed) {
+            fill_attributes(colours.data(), first, cells);
+        }
+        a.line_colours = plain ? nullptr : colours.data();
+    }
+    a.attribute = a.chosen_attribute = attribute;
+    read_line_end(*a.escapes);
+    a.examined += static_cast<uint64_t>(q - p - sequence_bytes);
+    a.last_byte_ended_line = true;
+    a.stopped = !a.take_line(a, text.data(), cells, a.examined);
+    // The colours given lived in this frame.
+    a.line_colours = nullptr;
+    return q;
+}
+
+// The bytes read through the escapes: whole lines taken at once where they
+// can be, the rest a run of text at a time. A line whose whole reading
+// failed is read a run at a time up to its end, so that no bytes are read
+// more than twice.
+void assemble_escaped_bytes(LineAssembly& a, const uint8_t* p, const uint8_t* end) {
+    EscapeReader& escapes = *a.escapes;
+    bool whole_lines = a.decoder == nullptr && a.last_byte_ended_line;
+    while (p != end && !a.stopped) {
+        if (whole_lines && a.line_pos == 0 && at_line_start(escapes)) {
+            if (const uint8_t* after = take_escaped_line(a, p, end); after != nullptr) {
+                p = after;
+                continue;
+            }
+            whole_lines = false;
+        }
+        TextRun run;
+        p = read_text_run(escapes, p, end, run);
+        if (run.length > 0) {
+            take_text_run(a, run);
+            whole_lines = a.decoder == nullptr && a.last_byte_ended_line;
+        }
+    }
+}
+
 } // namespace
 
 void read_escapes(LineAssembly& assembly, EscapeReader& escapes, uint8_t text_attr, bool keep_colours) {
@@ -401,15 +588,7 @@ void assemble_bytes(LineAssembly& assembly, const uint8_t* bytes, std::size_t co
         return;
     }
     if (assembly.escapes != nullptr) {
-        const uint8_t* p = bytes;
-        const uint8_t* const end = bytes + count;
-        while (p != end && !assembly.stopped) {
-            TextRun run;
-            p = read_text_run(*assembly.escapes, p, end, run);
-            if (run.length > 0) {
-                take_text_run(assembly, run);
-            }
-        }
+        assemble_escaped_bytes(assembly, bytes, bytes + count);
         if (holds_last) {
             finish_unended_line(assembly);
         }

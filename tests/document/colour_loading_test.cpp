@@ -88,6 +88,26 @@ TEST(ColourLoading, LinesAndTheirColours) {
         {"a line of escapes alone is empty", "\x1b[31m\x1b[m\nx\n", {"", "x"}},
         {"a hyperlink's text", "see \x1b]8;;http://example.org/\x1b\\here\x1b]8;;\x1b\\.\n", {"see here."}},
         {"a carriage return before the line end", "\x1b[31mx\x1b[m\r\n", {"x|04"}},
+        {"131 cells and an escape before the LF make one line",
+         "\x1b[31m" + std::string(131, 'a') + "\x1b[m\n",
+         {std::string(131, 'a') + "|" + repeated("04", 131)}},
+        {"a TAB that reaches the wrap ends the line",
+         std::string(129, 'a') + "\x1b[31m\t\n",
+         {std::string(129, 'a') + "\xFF |" + repeated("02", 129) + "0404", ""}},
+        {"a dropped byte at the 132nd cell ends the line",
+         std::string(131, 'a') + "\x1b[31m\x01\n",
+         {std::string(131, 'a'), ""}},
+        {"a control byte in the text vanishes",
+         "\x1b[31ma\x07"
+         "b\x1b[m\n",
+         {"ab|0404"}},
+        {"a sequence that is no colour, and an extended colour",
+         "a\x1b[K\x1b[1;31mb\x1b[38;5;4mc\x1b[m\n",
+         {"abc|020C09"}},
+        {"a title string in a coloured line",
+         "\x1b[31ma\x1b]0;title\x07"
+         "b\n",
+         {"ab|0404"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(load(c.bytes, false), c.lines) << c.name;
