@@ -255,6 +255,8 @@ void prepare_decoding(const CodePage& code_page) {
     fill_pair_cells_if_used();
 }
 
+const CellTable& decoding_cells() { return cell_table; }
+
 void give_held_cells(Utf8Decoder& decoder, const CellSink& take) { give(decoder, take, false); }
 
 void finish_utf8(Utf8Decoder& decoder, const CellSink& take) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc/code_page_cells.h"
 #include "platform/pc/code_pages.h"
 
 // Where the cells go, a piece at a time: the line assembly while loading.
@@ -61,6 +62,8 @@ struct Utf8Decoder {
 
 // Makes `code_page` the one characters are decoded into.
 void prepare_decoding(const CodePage& code_page);
+// The cell of each character from U+0000 to U+FFFF in that code page.
+const CellTable& decoding_cells();
 
 // Decodes `count` bytes; every cell they settle goes to `take`.
 void decode_utf8(Utf8Decoder& decoder, const uint8_t* bytes, std::size_t count, const CellSink& take);

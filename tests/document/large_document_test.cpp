@@ -268,6 +268,79 @@ TEST(LargeDocument, EachWayOfCountingHasTheSameLines) {
     }
 }
 
+// Lines of box drawing, dashes, quotes and the euro sign among letters,
+// three bytes to most characters, none of which shows as a letter of
+// "needle", to `size` bytes.
+std::string three_byte_lines(std::size_t size, unsigned seed) {
+    const char* pieces[] = {"\u2500", "\u2502", "\u250c", "\u2014", "\u2013", "\u201c",
+                            "\u201d", "\u20ac", "\u2026", "ab",     "c ",     "fgh"};
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < size) {
+        text += random() % 50 == 0 ? std::string("\n") : pieces[random() % 12];
+    }
+    return text + "\n";
+}
+
+// Under -u a search whose text is printable ASCII looks through the bytes
+// for the text, for control bytes and for the characters that may show
+// as one of its cells or as none, and decodes only those lines: it finds
+// every line a search of every decoded line finds, and no other, for
+// characters that show as a letter of the text or as a dash, marks that
+// join the letter before or vanish, bytes that are not UTF-8 beside the
+// text, and the text or a character cut by a window's end or by the wrap.
+TEST(LargeDocument, DecodedSearchFindsWhatTheDecodedLinesShow) {
+    const std::string cases[] = {
+        "n\u0113edle, its e a macron e\n",          // which shows as e
+        "N\u0112EDLE in capitals\n",                // which shows as E
+        "nee\u200bdle around a zero-width space\n", // which vanishes
+        "nee\u0323dle, e and a dot below\n",        // which shows as e
+        "an en dash: a\u2013b\n",                   // which shows as a-b
+        "the price 5\u20ac\n",                      // which shows as 5?
+        "a laugh a\U0001F600b\n",                   // four bytes show as ?
+        "\342needle after a cut character\n",
+        "ne\342\200edle, a character cut in the middle\n",
+        "\377\376needle after bytes that are not UTF-8\303\n",
+        "nee\001dle with a dropped byte\n",
+        "n\bneedle, overstruck\n",
+        "needle\r\n",
+        std::string(130, 'k') + "needle across the wrap\n",
+        std::string(129, 'k') + "\u2500needle after box drawing at the wrap\n",
+    };
+    std::string bytes = three_byte_lines(2000, 1);
+    for (const std::string& c : cases) {
+        bytes += c + three_byte_lines(300, 2);
+    }
+    // Across the ends of the first windows: the text, a character that
+    // vanishes within it, and a character that shows as its letter.
+    for (const char* across : {"needle", "nee\u200bdle", "n\u0113edle"}) {
+        const std::size_t window_end = (bytes.size() / large_search_window + 1) * large_search_window - 2;
+        bytes += three_byte_lines(window_end - bytes.size(), 3);
+        bytes.resize(window_end, 'c');
+        bytes += std::string(across) + " across a window\n";
+    }
+    bytes += three_byte_lines(5000, 4) + "the last line holds the needle";
+    open_large("three_bytes.txt", bytes, true);
+    const std::vector<std::string> lines = lines_of(bytes, true);
+    const auto count = static_cast<int64_t>(lines.size());
+    for (const SmallLetters* small_letters :
+         {static_cast<const SmallLetters*>(nullptr), &find_code_page(437)->small_letters}) {
+        for (const char* text : {"needle", "NEEDLE", "a-b", "5?", "a?b", "needle ", "e a", "absent", "dle", "e", "-"}) {
+            const TextMatch match = match_for(text, small_letters);
+            // Every line that holds the text, one after the other.
+            for (int64_t from = 0; from <= count;) {
+                int64_t want = from;
+                while (want < count && find_match(lines[static_cast<std::size_t>(want)].c_str(), match) == nullptr) {
+                    ++want;
+                }
+                ASSERT_EQ(find_line_holding(match, from), want)
+                    << "'" << text << "' from " << from << (small_letters != nullptr ? " with -i" : "");
+                from = want + 1;
+            }
+        }
+    }
+}
+
 TEST(LargeDocument, AMarkedFirstLineThatWrapsStartsAtTheMark) {
     // The wrap notes its lines as starting where their source line does,
     // which for the first line is before the mark, with or without -u.
