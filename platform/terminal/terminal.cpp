@@ -166,7 +166,7 @@ void TerminalPresenter::present() {
     scrolls_.send(*writer_);
     const CursorWanted cursor{cursor_row(), cursor_column(), !cursor_hidden()};
     writer_->update(MachineScreen::cells(), machine_screen_->glyphs(), screen_rows(), screen_columns(), cursor);
-    write_all(modes_.fd(), writer_->bytes());
+    modes_.send(writer_->bytes());
     writer_->sent();
     last_present_ = Clock::now();
 }

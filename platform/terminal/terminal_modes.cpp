@@ -68,14 +68,28 @@ void TerminalModes::prepare(const TerminalDescription& d, int rows) {
     } else {
         give_back_bytes_ += expand(d.cup, rows - 1, 0) + "\r\n";
     }
-    prepare_give_back(fd_, saved_, give_back_bytes_);
+    prepare_give_back(fd_, saved_, taking_bytes_ + give_back_bytes_);
 }
 
+// The bytes that take the screen wait for the first screen, and go in its
+// write: each write to a terminal costs as much as a screen's bytes. Until
+// they have gone, giving the terminal back sends them first, so that what
+// gives it back always follows them.
 void TerminalModes::take(const TerminalDescription& d, int rows) {
+    taking_bytes_ = d.smcup + d.smkx + (mouse_ ? expand(d.mouse_mode, 1) : std::string());
     prepare(d, rows);
     const termios raw = raw_settings(saved_);
     tcsetattr(fd_, TCSADRAIN, &raw);
-    write_all(fd_, d.smcup + d.smkx + (mouse_ ? expand(d.mouse_mode, 1) : std::string()));
+}
+
+void TerminalModes::send(std::string_view screen) {
+    if (taking_bytes_.empty()) {
+        write_all(fd_, screen);
+        return;
+    }
+    write_all(fd_, taking_bytes_ + std::string(screen));
+    taking_bytes_.clear();
+    prepare_give_back(fd_, saved_, give_back_bytes_);
 }
 
 bool TerminalModes::take_again(const TerminalDescription& d, int rows) {
@@ -88,7 +102,8 @@ bool TerminalModes::take_again(const TerminalDescription& d, int rows) {
 
 void TerminalModes::give_back(std::string_view after) {
     forget_give_back();
-    write_all(fd_, give_back_bytes_);
+    write_all(fd_, taking_bytes_ + give_back_bytes_);
+    taking_bytes_.clear();
     tcsetattr(fd_, TCSADRAIN, &saved_);
     write_all(fd_, after);
     close();
