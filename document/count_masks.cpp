@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstring>
 
+#include "document/processor.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -141,16 +143,15 @@ int64_t no_utf8_characters(const uint8_t*, const uint8_t*) { return -1; }
 using Builder = void (*)(const uint8_t*, int, MaskBlock&);
 
 Builder widest_builder(CountInstructions widest) {
-    if (!__builtin_cpu_supports("popcnt")) {
+    const ProcessorFeatures& has = processor_features();
+    if (!has.popcnt) {
         return build_baseline;
     }
-    if (widest == CountInstructions::wide && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+    if (widest == CountInstructions::wide && has.avx512f && has.avx512bw) {
         return build_wide;
     }
-    return widest != CountInstructions::baseline && __builtin_cpu_supports("avx2") ? build_avx2 : build_baseline;
+    return widest != CountInstructions::baseline && has.avx2 ? build_avx2 : build_baseline;
 }
-
-Builder builder = widest_builder(CountInstructions::wide);
 
 using CharacterCount = int64_t (*)(const uint8_t*, const uint8_t*);
 
@@ -158,7 +159,23 @@ CharacterCount character_count(CountInstructions widest) {
     return widest_builder(widest) == build_wide ? wide_utf8_characters : no_utf8_characters;
 }
 
-CharacterCount characters_of = character_count(CountInstructions::wide);
+// The first call of each chooses the widest way, so that the processor is
+// asked only once a document is counted, not as every run starts.
+void build_chosen(const uint8_t* p, int groups, MaskBlock& block);
+int64_t count_chosen(const uint8_t* p, const uint8_t* lf);
+
+Builder builder = build_chosen;
+CharacterCount characters_of = count_chosen;
+
+void build_chosen(const uint8_t* p, int groups, MaskBlock& block) {
+    builder = widest_builder(CountInstructions::wide);
+    builder(p, groups, block);
+}
+
+int64_t count_chosen(const uint8_t* p, const uint8_t* lf) {
+    characters_of = character_count(CountInstructions::wide);
+    return characters_of(p, lf);
+}
 
 #endif
 
