@@ -30,8 +30,9 @@ constexpr uint64_t full_line = 132;
 // cell, decoded or not, so it never reaches the wrap, and its LF ends it.
 constexpr std::ptrdiff_t short_line = 131;
 
-// The count whose assembly is running, for its taker.
-LineCount* counting = nullptr;
+// The count whose assembly is running, for its taker; a thread counting
+// ahead has its own.
+thread_local LineCount* counting = nullptr;
 // The document's count, whose way of reading a stretch counted again takes.
 const LineCount* document_count = nullptr;
 
@@ -143,24 +144,69 @@ bool note_escaped_line(PendingEnds& pending, uint64_t start, uint64_t line_end, 
     return pending.add(line_end + 1);
 }
 
-// The lines that end at the LFs of a group at document offset `base`, each
-// a short line; a place is due after `before_place` more lines.
-bool note_short_lines(LineEnds& index, uint64_t base, const GroupMasks& m, int64_t before_place) {
-    int64_t lines = m.line_count;
-    if (lines > before_place) {
-        uint64_t rest = m.line_ends;
-        for (int64_t k = 0; k < before_place; ++k) {
-            rest &= rest - 1;
+// Where the source line being looked at starts, and whether the bytes
+// passed since hold one that is not plain (`mixed`), or one that is
+// neither plain nor ESC (`mixed_other`, under -R with nothing decoded).
+struct LineSoFar {
+    const uint8_t* start;
+    bool mixed;
+    bool mixed_other;
+};
+
+// The groups of `block` from group `i` on, the first at `first_group`
+// (document offset `base`), that are taken whole: without a TAB, each LF
+// in them ends a short line, that of their first LF as well. Their lines
+// go straight to the document's index, a place noted where one is due.
+// The group that ends the run, or `groups`; -1 when memory has run out.
+int take_short_line_groups(const MaskBlock& block, int i, int groups, const uint8_t* first_group, uint64_t base,
+                           bool escapes_counted, LineEnds& index, LineSoFar& line) {
+    int64_t lines = index.lines;
+    uint64_t last_end = index.last_end;
+    int64_t before_place = index.places.back().line + place_spacing - 1 - lines;
+    const uint8_t* start = line.start;
+    bool mixed = line.mixed;
+    bool mixed_other = line.mixed_other;
+    for (; i < groups; ++i) {
+        const GroupMasks& m = block[static_cast<std::size_t>(i)];
+        const uint8_t* const g = first_group + count_group * i;
+        if (m.tabs != 0) {
+            break;
         }
-        index.lines += before_place;
-        if (!note_line_end(index, base + static_cast<uint64_t>(std::countr_zero(rest)) + 1)) {
-            return false;
+        uint64_t unplain = m.unplain;
+        if (m.line_ends != 0) {
+            if (g + std::countr_zero(m.line_ends) - start > short_line || before_place < 0) {
+                break;
+            }
+            if (m.line_count <= before_place) {
+                lines += m.line_count;
+                before_place -= m.line_count;
+            } else {
+                // The place goes after the line that the next LF due ends.
+                uint64_t rest = m.line_ends;
+                for (int64_t k = 0; k < before_place; ++k) {
+                    rest &= rest - 1;
+                }
+                index.lines = lines + before_place;
+                if (!note_line_end(index, base + static_cast<uint64_t>(count_group * i + std::countr_zero(rest)) + 1)) {
+                    return -1;
+                }
+                lines = index.lines + m.line_count - before_place - 1;
+                before_place = index.places.back().line + place_spacing - 1 - lines;
+            }
+            const int last = 63 - std::countl_zero(m.line_ends);
+            start = g + last + 1;
+            last_end = base + static_cast<uint64_t>(count_group * i + last + 1);
+            unplain &= ~(~uint64_t{0} >> (63 - last));
+            mixed = false;
+            mixed_other = false;
         }
-        lines -= before_place + 1;
+        mixed = mixed || unplain != 0;
+        mixed_other = mixed_other || (unplain != 0 && (!escapes_counted || not_escapes(g, unplain) != 0));
     }
-    index.lines += lines;
-    index.last_end = base + static_cast<uint64_t>(64 - std::countl_zero(m.line_ends));
-    return true;
+    index.lines = lines;
+    index.last_end = last_end;
+    line = {start, mixed, mixed_other};
+    return i;
 }
 
 // The first byte of a character of two to four bytes in UTF-8, and the
@@ -261,31 +307,28 @@ void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
             block[static_cast<std::size_t>(groups++)] = tail_group_masks(b + count_group * whole, left % count_group);
         }
         for (int i = 0; i < groups; ++i) {
+            if (whole_groups && !tabbed) {
+                if (pending.holds_ends() && !pending.flush()) {
+                    a.stopped = true;
+                    return;
+                }
+                LineSoFar so_far{line, mixed, mixed_other};
+                const int taken =
+                    take_short_line_groups(block, i, groups, b, offset_of(b), escapes_counted, index, so_far);
+                if (taken < 0) {
+                    a.stopped = true;
+                    return;
+                }
+                line = so_far.start;
+                mixed = so_far.mixed;
+                mixed_other = so_far.mixed_other;
+                if (taken == groups) {
+                    break;
+                }
+                i = taken;
+            }
             const uint8_t* const g = b + count_group * i;
             const GroupMasks& m = block[static_cast<std::size_t>(i)];
-            // A group without a TAB, whose first LF ends a short line, is
-            // taken whole: each of its LFs ends a short line.
-            if (whole_groups && !tabbed && m.tabs == 0) {
-                if (m.line_ends == 0) {
-                    mixed = mixed || m.unplain != 0;
-                    mixed_other = mixed_other || not_plain_of(g, m.unplain) != 0;
-                    continue;
-                }
-                const int64_t before_place = index.places.back().line + place_spacing - 1 - index.lines;
-                if (g + std::countr_zero(m.line_ends) - line <= short_line && before_place >= 0) {
-                    if ((pending.holds_ends() && !pending.flush()) ||
-                        !note_short_lines(index, offset_of(g), m, before_place)) {
-                        a.stopped = true;
-                        return;
-                    }
-                    const int last = 63 - std::countl_zero(m.line_ends);
-                    line = g + last + 1;
-                    const uint64_t after_last = m.unplain & ~(~uint64_t{0} >> (63 - last));
-                    mixed = after_last != 0;
-                    mixed_other = not_plain_of(g, after_last) != 0;
-                    continue;
-                }
-            }
             uint64_t ends = m.line_ends;
             // The bytes not plain of this group, and the TABs, that lie in the
             // line looked at.
@@ -408,25 +451,31 @@ void finish_line_count(LineCount& count) {
     }
 }
 
-void recount_lines(uint64_t from, uint64_t to, LineEnds& ends) {
-    constexpr std::size_t piece_size = std::size_t{64} << 10;
-    LineCount count;
+void start_stretch_count(StretchCount& stretch, uint64_t from, LineEnds& ends) {
+    LineCount& count = stretch.count;
+    count = LineCount{};
     count.assembly.take_line = take_indexed_line;
     count.ends = &ends;
     count.source_line_start = from;
     count.counted = from;
-    Utf8Decoder decoder;
-    EscapeReader escapes;
+    stretch.decoder = Utf8Decoder{};
     if (document_count != nullptr && document_count->assembly.decoder != nullptr) {
-        count.assembly.decoder = &decoder;
+        count.assembly.decoder = &stretch.decoder;
     }
     // A source line starts with no colour, so a fresh reader of the
     // escapes takes them out from its first byte as the document's did.
     if (document_count != nullptr && document_count->assembly.escapes != nullptr) {
         const uint8_t text_attr = document_count->assembly.escapes->text_attr;
-        escapes = escape_reader_for(text_attr);
-        read_escapes(count.assembly, escapes, text_attr, false);
+        stretch.escapes = escape_reader_for(text_attr);
+        read_escapes(count.assembly, stretch.escapes, text_attr, false);
     }
+}
+
+void recount_lines(uint64_t from, uint64_t to, LineEnds& ends) {
+    constexpr std::size_t piece_size = std::size_t{64} << 10;
+    StretchCount stretch;
+    start_stretch_count(stretch, from, ends);
+    LineCount& count = stretch.count;
     std::vector<uint8_t> piece(static_cast<std::size_t>(std::min<uint64_t>(to - from, piece_size)));
     for (uint64_t at = from; at < to && !count.assembly.stopped;) {
         const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(to - at, piece.size()));

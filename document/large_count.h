@@ -31,6 +31,17 @@ void count_lines(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
 // The input ended before its size said, or had no size: its last line is
 // complete.
 void finish_line_count(LineCount& count);
+// A count of the lines from a line's start on, read as the document's
+// count reads them (decoded, its escapes taken out, as it does), with
+// what it reads by of its own.
+struct StretchCount {
+    LineCount count;      // the count, its assembly using the two below
+    Utf8Decoder decoder;  // the count's own decoder, when the document is decoded
+    EscapeReader escapes; // its own reader of the escapes, under -R
+};
+// Prepares `stretch` to count from document offset `from`, where a line
+// starts, into `ends`; the document's count has started.
+void start_stretch_count(StretchCount& stretch, uint64_t from, LineEnds& ends);
 // The ends of the lines of the document's bytes from `from`, where a line
 // starts, to `to`, counted again as the document's count, read as its
 // count reads it, made them from `from` on: into `ends`. The last line is

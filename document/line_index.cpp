@@ -241,6 +241,25 @@ void amend_last_line_end(LineEnds& ends, uint64_t end) {
     ends.last_end = end;
 }
 
+bool append_line_ends(LineEnds& ends, const LineEnds& after) {
+    const std::size_t places_before = ends.places.size();
+    try {
+        for (const Place& place : after.places) {
+            if (place.line + ends.lines > ends.places.back().line) {
+                ends.places.push_back({place.line + ends.lines, place.offset});
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        ends.places.resize(places_before);
+        return false;
+    }
+    if (after.lines > 0) {
+        ends.lines += after.lines;
+        ends.last_end = after.last_end;
+    }
+    return true;
+}
+
 int64_t indexed_lines() { return document.lines; }
 
 uint64_t indexed_line_start(int64_t i) {

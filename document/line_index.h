@@ -56,6 +56,12 @@ bool note_lines_of_lfs(LineEnds& ends, uint64_t base, uint64_t lfs);
 // end before it and starts a source line. There is a last line.
 void amend_last_line_end(LineEnds& ends, uint64_t end);
 
+// The lines of `after`, a document's index counted from where the last
+// line of `ends` ends (its first place there, for its line 0), follow
+// those of `ends`, their places with them. False, with nothing added,
+// when memory has run out.
+bool append_line_ends(LineEnds& ends, const LineEnds& after);
+
 // The lines of the document noted so far.
 int64_t indexed_lines();
 // Where line i starts: 0 for the first line, else the end of the line

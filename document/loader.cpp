@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "document/count_ahead.h"
 #include "document/document.h"
 #include "document/document_bytes.h"
 #include "document/file_changes.h"
@@ -53,7 +54,8 @@ struct Arrival {
     // where they were read.
     std::array<uint8_t, 64> tail{};
     std::size_t tail_length = 0;
-    uint64_t kept_bound = 0; // a stream's, as the calls gave it (0: no bound)
+    uint64_t kept_bound = 0;  // a stream's, as the calls gave it (0: no bound)
+    bool ahead_asked = false; // the second half of the file was asked to be counted ahead
 };
 
 Arrival arrival;
@@ -254,6 +256,7 @@ int read_chunk(int handle, uint8_t* buffer, int asked) {
 } // namespace
 
 void reset_loader() {
+    stop_counting_ahead();
     forget_counted_file();
     loader = Loader{};
     arrival = Arrival{};
@@ -292,8 +295,13 @@ bool fill_step_buffer(int& n) {
     uint8_t* const buffer = arrival.buffer.data();
     const auto size = static_cast<int>(arrival.buffer.size());
     const bool stream = dos_reads_may_wait(arrival.handle);
-    while (n < size) {
-        const int got = dos_read_arrived(arrival.handle, buffer + n, size - n);
+    // A file's count goes no further than where the count ahead began.
+    const int wanted =
+        loader.length_known && !loader.growing
+            ? static_cast<int>(std::min<uint64_t>(size, counted_ahead_from(loader.file_length) - loader.bytes_read + n))
+            : size;
+    while (n < wanted) {
+        const int got = dos_read_arrived(arrival.handle, buffer + n, wanted - n);
         if (got == nothing_arrived) {
             return false;
         }
@@ -348,6 +356,44 @@ void keep_tail(int n) {
     arrival.tail_length = kept + taken;
 }
 
+// A file read to its size whose count has started, and that is long
+// enough, has its second half counted ahead.
+void ask_to_count_ahead() {
+    if (!arrival.ahead_asked && loader.length_known && !loader.growing && loader.bytes_taken > 0 &&
+        !loader.end_of_data && loader.bytes_read < loader.file_length / 2) {
+        arrival.ahead_asked = true;
+        start_counting_ahead(arrival.handle, loader.file_length);
+    }
+}
+
+// A step waits this long at most for the count ahead, so that a key is
+// served as soon as it would be between two steps of reading.
+constexpr int count_ahead_wait_ms = 5;
+
+// The document's count has come to where the count ahead began: once that
+// has counted, the document is read to its end, its last bytes those the
+// count ahead read; if it failed, the document's count goes on. True when
+// the step is taken by it.
+bool meets_count_ahead() {
+    if (!loader.length_known || loader.growing || loader.bytes_read == loader.file_length ||
+        loader.bytes_read != counted_ahead_from(loader.file_length)) {
+        return false;
+    }
+    const Ahead state = join_counted_ahead(count_ahead_wait_ms, arrival.tail, arrival.tail_length);
+    if (state == Ahead::counted) {
+        loader.bytes_read = loader.file_length;
+        loader.bytes_taken = loader.file_length;
+        loader.count.counted = loader.file_length;
+        loader.end_of_data = true;
+        if (arrival.calls.progress) {
+            arrival.calls.progress();
+        }
+        show_counted_first_page();
+        end_arrival(false);
+    }
+    return true;
+}
+
 } // namespace
 
 bool bytes_read_still_there() {
@@ -364,6 +410,9 @@ void read_arrived() {
     }
     current_reading = &arrival.reading;
     current_calls = &arrival.calls;
+    if (meets_count_ahead()) {
+        return;
+    }
     int n = arrival.held;
     arrival.held = 0;
     const bool input_ended = fill_step_buffer(n);
@@ -389,6 +438,7 @@ void read_arrived() {
                 stop_at_bound();
             }
             show_counted_first_page();
+            ask_to_count_ahead();
         }
     }
     if (loader.load_stopped || loader.end_of_data || input_ended) {
@@ -407,6 +457,8 @@ ArrivalWatch arrival_watch() {
 }
 
 void read_again_from_start(int handle) {
+    stop_counting_ahead();
+    arrival.ahead_asked = false;
     reset_document_bytes();
     reset_line_index();
     reset_built_lines();

@@ -35,6 +35,7 @@
 #include "control/reading.h"
 #include "control/startup.h"
 #include "document/colour_escapes.h"
+#include "document/count_masks.h"
 #include "document/document.h"
 #include "document/line_table.h"
 #include "document/loader.h"
@@ -405,6 +406,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The input's size picks the widest instructions its decoding may use,
     // so that each way the processor has is tried against the transcript.
     limit_block_instructions(static_cast<BlockInstructions>(size % 4));
+    limit_count_instructions(static_cast<CountInstructions>(size / 4 % 3));
     const EscapesRead cells = decoded_cells(data, size);
     const auto* cell_bytes = reinterpret_cast<const uint8_t*>(cells.text.data());
     const auto* overstruck = reinterpret_cast<const uint8_t*>(cells.attributes.data());

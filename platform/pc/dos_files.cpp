@@ -214,6 +214,19 @@ std::size_t dos_read_at(int handle, uint64_t offset, uint8_t* buffer, std::size_
     return done;
 }
 
+std::size_t dos_read_at_apart(int handle, uint64_t offset, uint8_t* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(handle, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    return done;
+}
+
 int dos_create_temporary_file() {
     const char* folder = std::getenv("TMPDIR");
     for (const char* place : {folder, "/tmp"}) {

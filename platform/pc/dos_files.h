@@ -62,6 +62,9 @@ int dos_read_file(int handle, uint8_t* buffer, int count);
 // position; fewer only at its end or after a read error, which
 // `dos_extended_error` names.
 std::size_t dos_read_at(int handle, uint64_t offset, uint8_t* buffer, std::size_t count);
+// The same for a reader on a thread of its own, beside the program's:
+// no presenter is told, and no error is kept for `dos_extended_error`.
+std::size_t dos_read_at_apart(int handle, uint64_t offset, uint8_t* buffer, std::size_t count);
 // A new, empty file that no name leads to, for reading and writing, in the
 // folder TMPDIR names, else /tmp; -1 when none can be made. Closing it
 // gives its space back.

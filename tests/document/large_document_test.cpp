@@ -341,6 +341,39 @@ TEST(LargeDocument, DecodedSearchFindsWhatTheDecodedLinesShow) {
     }
 }
 
+// A file of 32 MiB or more has its second half counted ahead, from the
+// first line past its middle, and joined to the first: its lines are the
+// same. Runs of dropped bytes make up most of it, so that the lines to
+// compare are few: lines around the wrap before the middle, across it and
+// at the end, decoded or not.
+TEST(LargeDocument, TheHalfCountedAheadJoinsTheFirst) {
+    const std::string filler(std::size_t{16} << 20, '\x01');
+    const std::string around_the_wrap = lines_around_the_wrap_in_bytes();
+    const std::string three_bytes(std::size_t{3} * 140, 'x');
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a line ends just past the middle", "first\n" + filler + around_the_wrap + filler + around_the_wrap + "last"},
+        {"a long line across the middle", around_the_wrap + filler + std::string(5000, 'w') + "\n" + around_the_wrap +
+                                              filler + plain_lines_around_the_wrap()},
+        {"no line ends near the middle", "first\n" + filler + filler + "\nlast\n"},
+        {"the middle on an LF", std::string((std::size_t{17} << 20) - 1, '\x02') + "\n" +
+                                    std::string((std::size_t{17} << 20) - 1, '\x03') + "\n" + around_the_wrap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool utf8 : {false, true}) {
+            open_large("ahead.txt", c.bytes, utf8);
+            while (loader.arriving) {
+                read_arrived();
+            }
+            expect_same_lines(c.bytes, utf8);
+        }
+    }
+}
+
 TEST(LargeDocument, AMarkedFirstLineThatWrapsStartsAtTheMark) {
     // The wrap notes its lines as starting where their source line does,
     // which for the first line is before the mark, with or without -u.

@@ -4,7 +4,8 @@ documents of the other scenarios and more; then, in tmux, each screen held
 against the headless machine's: 16001 lines with no notice and no word on
 standard error, the title row at 99999 and 100000 lines on 80 and 132
 columns, F5 to the last line and past it, 2^24 + 5 lines, one line of
-200 MB, 300 MB through a pipe, and Esc while an endless pipe is counted;
+200 MB, 64 MiB whose second half is counted ahead (and Esc during its
+count), 300 MB through a pipe, and Esc while an endless pipe is counted;
 an endless pipe under an address-space limit stops at the bound of what
 it may keep in memory, with the notice, its lines whole, and a line on
 standard error as pel ends."""
@@ -59,7 +60,11 @@ with Suite() as suite:
         for _ in range(200):
             f.write(b"abcdefghij" * 100000)
         f.write(b" the end\n")
-    suite.cleanups += [many.unlink, long_line.unlink]
+    # 64 MiB: its second half is counted on a thread of its own.
+    halves = folder / "halves.txt"
+    with open(halves, "wb") as f:
+        f.write(b"".join(b"%07d\n" % k for k in range(1, (1 << 23) + 1)))
+    suite.cleanups += [many.unlink, long_line.unlink, halves.unlink]
 
     def title(want):
         return want.text(0).split("Lines")[-1].strip()
@@ -75,6 +80,8 @@ with Suite() as suite:
         ("2^24 + 5 lines", ["-L", str(many)], (80, 25), [["End"], ["F5", "=16777216", "Enter"]], "16777221"),
         ("one line of 200 MB", ["-L", str(long_line)], (80, 25), [["End"], ["F2", "=the end", "Enter"], ["Home"]],
          "1515152"),
+        ("64 MiB counted in two halves", ["-L", str(halves)], (80, 25),
+         [["End"], ["F5", "=4194400", "Enter"], ["PPage"], ["F2", "=4194305", "Enter"], ["Escape"]], "8388608"),
     ]
     for what, args, (columns, rows), steps, total in sessions:
         session = suite.session(args, columns=columns, rows=rows, cwd=folder)
@@ -92,6 +99,12 @@ with Suite() as suite:
                 want = session.expect_end(what)
                 if want.notes:
                     raise Failure(f"-L says on standard error: {want.notes}")
+
+    in_halves = suite.session(["-L", str(halves)], cwd=folder)
+    with suite.case("64 MiB counted in two halves: Esc during the count ends pel"):
+        in_halves.pane.send("Escape")
+        in_halves.keys.append("Escape")
+        in_halves.expect_end("Esc during the count")
 
     with suite.case("the title row at 100000 lines, 80 columns: the numbers take their digits"):
         want = headless_screen(suite.tool, 80, 25, ["End"], ["-L", "lines100000.txt"], folder)
