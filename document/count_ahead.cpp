@@ -19,6 +19,7 @@
 #include <thread>
 #endif
 
+#include "document/count_masks.h"
 #include "document/document_bytes.h"
 #include "document/large_count.h"
 #include "document/line_index.h"
@@ -131,6 +132,7 @@ void start_counting_ahead(int handle, uint64_t length) {
         c.ends.places.push_back({0, from});
         c.ends.last_end = from;
         start_stretch_count(c.stretch, from, c.ends);
+        choose_count_instructions();
         c.thread = std::thread(count_to_end, std::ref(c));
     } catch (const std::exception&) {
         holder.count.reset();

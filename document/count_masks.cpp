@@ -206,6 +206,17 @@ int64_t plain_utf8_characters(const uint8_t* p, const uint8_t* lf) {
 #endif
 }
 
+void choose_count_instructions() {
+#if defined(PEL_WIDE_MASKS)
+    if (builder == build_chosen) {
+        builder = widest_builder(CountInstructions::wide);
+    }
+    if (characters_of == count_chosen) {
+        characters_of = character_count(CountInstructions::wide);
+    }
+#endif
+}
+
 void limit_count_instructions(CountInstructions widest) {
 #if defined(PEL_WIDE_MASKS)
     builder = widest_builder(widest);

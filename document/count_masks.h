@@ -31,6 +31,11 @@ GroupMasks tail_group_masks(const uint8_t* p, std::ptrdiff_t n);
 // sixty-four bytes at once.
 int64_t plain_utf8_characters(const uint8_t* p, const uint8_t* lf);
 
+// The processor is asked now which instructions build the masks, before
+// a second thread builds them too; otherwise the count asks as it first
+// needs them.
+void choose_count_instructions();
+
 // The instructions the masks are built with, narrowest first.
 enum class CountInstructions { baseline, avx2, wide };
 // Builds with none wider than `widest` (the widest the processor has is
