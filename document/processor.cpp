@@ -1,56 +1,54 @@
-// The questions to the processor (cpuid), and to it for what the system
-// saves of its registers (xgetbv), asked once.
+// What the processor has, from the C library's record: the library asked
+// the processor as the program started, and each question again (cpuid)
+// would be a trap to the hypervisor in a virtual machine. The library's
+// header for its record (sys/platform/x86.h) is C that C++ under clang
+// cannot read; its function and record are declared here as it gives them.
 #include "document/processor.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
-#include <cpuid.h>
+#include <array>
 #include <cstdint>
 
 namespace {
 
-constexpr unsigned bit(unsigned word, unsigned place) { return word >> place & 1U; }
+// The bits of one leaf of cpuid, in the order eax, ebx, ecx, edx.
+struct CpuidRecord {
+    std::array<uint32_t, 4> answered; // as the processor answered
+    std::array<uint32_t, 4> usable;   // those of them that the system lets a program use
+};
 
-// The register state the system saves and restores: SSE (bit 1), AVX
-// (bit 2), the masks and both halves of the 512-bit registers (bits 5
-// to 7).
-uint64_t saved_state() {
-    uint32_t low = 0;
-    uint32_t high = 0;
-    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    return uint64_t{high} << 32 | low;
+constexpr unsigned leaf_1 = 0; // the record's index for leaf 1
+constexpr unsigned leaf_7 = 1; // for leaf 7, subleaf 0
+constexpr unsigned ebx = 1;
+constexpr unsigned ecx = 2;
+
+} // namespace
+
+extern "C" const CpuidRecord* c_library_cpuid_record(unsigned index) __asm__("__x86_get_cpuid_feature_leaf");
+
+namespace {
+
+bool usable(unsigned leaf, unsigned word, unsigned place) {
+    return (c_library_cpuid_record(leaf)->usable[word] >> place & 1U) != 0;
 }
 
-ProcessorFeatures ask_processor() {
+ProcessorFeatures from_record() {
     ProcessorFeatures features;
-    unsigned a = 0;
-    unsigned b = 0;
-    unsigned c = 0;
-    unsigned d = 0;
-    if (__get_cpuid(1, &a, &b, &c, &d) == 0) {
-        return features;
-    }
-    features.ssse3 = bit(c, 9) != 0;
-    features.popcnt = bit(c, 23) != 0;
-    const bool state_told = bit(c, 27) != 0; // the system saves state with xsave, and tells which
-    const uint64_t state = state_told ? saved_state() : 0;
-    const bool long_registers = bit(c, 28) != 0 && (state & 0x6) == 0x6;
-    const bool wide_registers = long_registers && (state & 0xE0) == 0xE0;
-    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) {
-        return features;
-    }
-    features.avx2 = long_registers && bit(b, 5) != 0;
-    features.avx512f = wide_registers && bit(b, 16) != 0;
-    features.avx512bw = wide_registers && bit(b, 30) != 0;
-    features.avx512vbmi = wide_registers && bit(c, 1) != 0;
-    features.avx512vbmi2 = wide_registers && bit(c, 6) != 0;
+    features.ssse3 = usable(leaf_1, ecx, 9);
+    features.popcnt = usable(leaf_1, ecx, 23);
+    features.avx2 = usable(leaf_7, ebx, 5);
+    features.avx512f = usable(leaf_7, ebx, 16);
+    features.avx512bw = usable(leaf_7, ebx, 30);
+    features.avx512vbmi = usable(leaf_7, ecx, 1);
+    features.avx512vbmi2 = usable(leaf_7, ecx, 6);
     return features;
 }
 
 } // namespace
 
 const ProcessorFeatures& processor_features() {
-    static const ProcessorFeatures features = ask_processor();
+    static const ProcessorFeatures features = from_record();
     return features;
 }
 

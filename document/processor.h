@@ -15,7 +15,5 @@ struct ProcessorFeatures {
     bool avx512vbmi2 = false; // bytes packed by a mask
 };
 
-// Asked of the processor the first time, only then: in a virtual machine
-// each question is a trap to the hypervisor, and a document that needs
-// none of them is shown without them.
+// As the C library found them when the program started.
 const ProcessorFeatures& processor_features();
