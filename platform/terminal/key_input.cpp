@@ -17,7 +17,8 @@ constexpr int escape_delay_ms = 25;
 } // namespace
 
 void KeyInput::start(const TerminalDescription& description, bool utf8, bool mouse) {
-    table_ = key_table(description.keys);
+    described_ = description.keys;
+    table_.clear();
     assembly_.utf8 = utf8;
     assembly_.mouse_reports = mouse;
 }
@@ -50,6 +51,9 @@ bool KeyInput::read_some(int tty, const CodePage& code_page, std::vector<uint16_
 // after the delay; anything else held waits that long for the rest.
 bool KeyInput::take(int tty, int news, bool wait, const CodePage& code_page, std::vector<uint16_t>& keys, int document,
                     int timeout_ms) {
+    if (table_.empty()) {
+        table_ = key_table(described_);
+    }
     if (wait && !assembly_.holding() && bytes_waiting(tty) == 0) {
         std::array<pollfd, 3> inputs = {pollfd{.fd = tty, .events = POLLIN, .revents = 0},
                                         pollfd{.fd = news, .events = POLLIN, .revents = 0},

@@ -26,6 +26,11 @@ class KeyInput {
   private:
     bool read_some(int tty, const CodePage& code_page, std::vector<uint16_t>& keys);
 
+    // The description's keys, whose table is made only when keys are
+    // first taken: a table of some hundreds of sequences takes long to
+    // make, and taking the terminal comes before the first page, the first
+    // wait for a key after it.
+    std::vector<TerminalDescription::Key> described_;
     KeyTable table_;
     KeyAssembly assembly_;
 };
