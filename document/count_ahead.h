@@ -1,7 +1,8 @@
 // A large file's lines counted ahead: while the document's count reads the
 // first half between keys, a thread of its own counts the second, from the
-// first line that starts past the middle, into an index of its own that is
-// then joined to the document's. A stream has no middle, and a file that
+// first line that starts past the middle, and then stretches before it
+// that the document's count has not come to, into indexes of their own
+// that are then joined to the document's. A stream has no middle, and a file that
 // is followed no end; neither is counted ahead.
 #pragma once
 
@@ -18,12 +19,16 @@ enum class Ahead {
 };
 
 // Starts counting ahead the lines of the file on `handle`, of `length`
-// bytes, whose count has started, when it is long enough to gain by it and
-// a line starts past its middle.
-void start_counting_ahead(int handle, uint64_t length);
+// bytes, whose count has started and read `read_so_far` of them, when it
+// is long enough to gain by it and a line starts past its middle.
+void start_counting_ahead(int handle, uint64_t length, uint64_t read_so_far);
 // Where the count ahead began, which the document's count goes no further
-// than while it counts; the file's length when nothing is counted ahead.
+// than; the file's length when nothing is counted ahead.
 uint64_t counted_ahead_from(uint64_t length);
+// The document's count, at `from`, would read its next step up to
+// `wanted_end`: where it may read up to, which the count ahead will then
+// not take.
+uint64_t reserve_step(uint64_t from, uint64_t wanted_end);
 // Once the document's count has come to where the count ahead began:
 // waits for it at most `wait_ms` milliseconds, and when it has counted,
 // joins its lines to the document's index, and gives the last bytes it

@@ -451,7 +451,17 @@ void finish_line_count(LineCount& count) {
     }
 }
 
-void start_stretch_count(StretchCount& stretch, uint64_t from, LineEnds& ends) {
+StretchReading document_stretch_reading() {
+    StretchReading reading;
+    if (document_count != nullptr) {
+        reading.decoded = document_count->assembly.decoder != nullptr;
+        reading.escapes = document_count->assembly.escapes != nullptr;
+        reading.text_attr = reading.escapes ? document_count->assembly.escapes->text_attr : 0;
+    }
+    return reading;
+}
+
+void start_stretch_count(StretchCount& stretch, uint64_t from, LineEnds& ends, const StretchReading& reading) {
     LineCount& count = stretch.count;
     count = LineCount{};
     count.assembly.take_line = take_indexed_line;
@@ -459,22 +469,21 @@ void start_stretch_count(StretchCount& stretch, uint64_t from, LineEnds& ends) {
     count.source_line_start = from;
     count.counted = from;
     stretch.decoder = Utf8Decoder{};
-    if (document_count != nullptr && document_count->assembly.decoder != nullptr) {
+    if (reading.decoded) {
         count.assembly.decoder = &stretch.decoder;
     }
     // A source line starts with no colour, so a fresh reader of the
     // escapes takes them out from its first byte as the document's did.
-    if (document_count != nullptr && document_count->assembly.escapes != nullptr) {
-        const uint8_t text_attr = document_count->assembly.escapes->text_attr;
-        stretch.escapes = escape_reader_for(text_attr);
-        read_escapes(count.assembly, stretch.escapes, text_attr, false);
+    if (reading.escapes) {
+        stretch.escapes = escape_reader_for(reading.text_attr);
+        read_escapes(count.assembly, stretch.escapes, reading.text_attr, false);
     }
 }
 
 void recount_lines(uint64_t from, uint64_t to, LineEnds& ends) {
     constexpr std::size_t piece_size = std::size_t{64} << 10;
     StretchCount stretch;
-    start_stretch_count(stretch, from, ends);
+    start_stretch_count(stretch, from, ends, document_stretch_reading());
     LineCount& count = stretch.count;
     std::vector<uint8_t> piece(static_cast<std::size_t>(std::min<uint64_t>(to - from, piece_size)));
     for (uint64_t at = from; at < to && !count.assembly.stopped;) {

@@ -39,9 +39,17 @@ struct StretchCount {
     Utf8Decoder decoder;  // the count's own decoder, when the document is decoded
     EscapeReader escapes; // its own reader of the escapes, under -R
 };
+// How the document's count reads its bytes, which a count of a stretch
+// reads them by too.
+struct StretchReading {
+    bool decoded = false;  // as UTF-8
+    bool escapes = false;  // its escapes taken out (-R)
+    uint8_t text_attr = 0; // the attribute the escapes' reader starts with
+};
+StretchReading document_stretch_reading();
 // Prepares `stretch` to count from document offset `from`, where a line
-// starts, into `ends`; the document's count has started.
-void start_stretch_count(StretchCount& stretch, uint64_t from, LineEnds& ends);
+// starts, into `ends`, reading as `reading` says.
+void start_stretch_count(StretchCount& stretch, uint64_t from, LineEnds& ends, const StretchReading& reading);
 // The ends of the lines of the document's bytes from `from`, where a line
 // starts, to `to`, counted again as the document's count, read as its
 // count reads it, made them from `from` on: into `ends`. The last line is

@@ -296,10 +296,11 @@ bool fill_step_buffer(int& n) {
     const auto size = static_cast<int>(arrival.buffer.size());
     const bool stream = dos_reads_may_wait(arrival.handle);
     // A file's count goes no further than where the count ahead began.
-    const int wanted =
-        loader.length_known && !loader.growing
-            ? static_cast<int>(std::min<uint64_t>(size, counted_ahead_from(loader.file_length) - loader.bytes_read + n))
-            : size;
+    const int wanted = loader.length_known && !loader.growing
+                           ? static_cast<int>(reserve_step(loader.bytes_read + static_cast<uint64_t>(n),
+                                                           loader.bytes_read + static_cast<uint64_t>(size)) -
+                                              loader.bytes_read)
+                           : size;
     while (n < wanted) {
         const int got = dos_read_arrived(arrival.handle, buffer + n, wanted - n);
         if (got == nothing_arrived) {
@@ -362,7 +363,7 @@ void ask_to_count_ahead() {
     if (!arrival.ahead_asked && loader.length_known && !loader.growing && loader.bytes_taken > 0 &&
         !loader.end_of_data && loader.bytes_read < loader.file_length / 2) {
         arrival.ahead_asked = true;
-        start_counting_ahead(arrival.handle, loader.file_length);
+        start_counting_ahead(arrival.handle, loader.file_length, loader.bytes_read);
     }
 }
 

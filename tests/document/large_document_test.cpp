@@ -4,14 +4,17 @@
 // offsets past 4 GiB.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/display.h"
 #include "control/reading.h"
+#include "document/count_ahead.h"
 #include "document/count_masks.h"
 #include "document/document.h"
 #include "document/line_assembly.h"
@@ -371,6 +374,34 @@ TEST(LargeDocument, TheHalfCountedAheadJoinsTheFirst) {
             }
             expect_same_lines(c.bytes, utf8);
         }
+    }
+}
+
+// The count between keys held after its first step: the count ahead, done
+// with the second half, takes stretch after stretch before it, each from
+// the first line past the middle of what is left, until less than 16 MiB
+// is; the stretches joined have the lines of one assembly.
+TEST(LargeDocument, StretchesCountedAheadJoinTheFirst) {
+    std::string bytes;
+    while (bytes.size() < (std::size_t{34} << 20)) {
+        bytes += plain_lines_around_the_wrap() + lines_around_the_wrap_in_bytes();
+    }
+    for (const bool utf8 : {false, true}) {
+        fresh_session();
+        reading = {.utf8 = utf8, .large = true};
+        start_document(write_document("stretches.txt", bytes));
+        ASSERT_TRUE(loader.arriving);
+        const uint64_t first_step = loader.bytes_read;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (counted_ahead_from(bytes.size()) - first_step >= (uint64_t{16} << 20) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_LT(counted_ahead_from(bytes.size()), bytes.size() / 3) << "no stretch was taken before the half";
+        while (loader.arriving) {
+            read_arrived();
+        }
+        expect_same_lines(bytes, utf8);
     }
 }
 
