@@ -114,21 +114,6 @@ void ScreenWriter::forget_cells() {
     unknown_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), true);
 }
 
-std::optional<Cell> ScreenWriter::known(int row, int column) const {
-    const size_t cell = at(row, column);
-    if (unknown_[cell]) {
-        return std::nullopt;
-    }
-    return Cell{shadow_[2 * cell], shadow_[(2 * cell) + 1]};
-}
-
-void ScreenWriter::set_known(int row, int column, Cell cell) {
-    const size_t index = at(row, column);
-    shadow_[2 * index] = cell.byte;
-    shadow_[(2 * index) + 1] = cell.attribute;
-    unknown_[index] = false;
-}
-
 // The row as the terminal shows it, every cell of it known.
 bool ScreenWriter::row_known(int row, const uint8_t* wanted) const {
     const auto first = unknown_.begin() + static_cast<std::ptrdiff_t>(at(row, 0));
@@ -137,17 +122,9 @@ bool ScreenWriter::row_known(int row, const uint8_t* wanted) const {
            std::find(first, first + columns_, true) == first + columns_;
 }
 
-const ScreenWriter::Look& ScreenWriter::look(uint8_t attribute) const {
-    if (looked_ != attribute) {
-        look_ = {pen_of(attribute, colours_), cell_look(attribute, colours_.depth).blank};
-        looked_ = attribute;
-    }
-    return look_;
-}
-
-// A blank shows no glyph, whatever its character: only its colours.
-char32_t ScreenWriter::shown_glyph(Cell cell) const {
-    return look(cell.attribute).blank ? U' ' : char32_t(glyphs_[cell.byte]);
+void ScreenWriter::take_look(uint8_t attribute) const {
+    look_ = {pen_of(attribute, colours_), cell_look(attribute, colours_.depth).blank};
+    looked_ = attribute;
 }
 
 void ScreenWriter::update(const uint8_t* cells, const Glyphs& glyphs, int rows, int columns, CursorWanted cursor) {
@@ -227,7 +204,11 @@ void ScreenWriter::write_cell(int row, int column, const Cell& cell) {
     }
     move_to(row, column);
     set_pen(look(cell.attribute).pen);
-    append_glyph(bytes_, shown_glyph(cell));
+    if (const char32_t glyph = shown_glyph(cell); glyph >= 0x20 && glyph < 0x7F) {
+        bytes_ += static_cast<char>(glyph);
+    } else {
+        append_glyph(bytes_, glyph);
+    }
     set_known(row, column, cell);
     if (!last_column) {
         cursor_column_ = column + 1;
@@ -241,10 +222,7 @@ void ScreenWriter::write_cell(int row, int column, const Cell& cell) {
     }
 }
 
-void ScreenWriter::set_pen(const Pen& pen) {
-    if (pen_ == pen) {
-        return;
-    }
+void ScreenWriter::change_pen(const Pen& pen) {
     bytes_ += pen_change(pen_, pen, colours_);
     pen_ = pen;
 }
@@ -328,10 +306,7 @@ std::string ScreenWriter::horizontal_move(int row, int from, int to) const {
 }
 
 // The shortest of a full address and the ways from where the cursor is.
-void ScreenWriter::move_to(int row, int column) {
-    if (row == cursor_row_ && column == cursor_column_) {
-        return;
-    }
+void ScreenWriter::move_cursor(int row, int column) {
     std::string best = expand(terminal_.cup, row, column);
     if (row == 0 && column == 0 && !terminal_.home.empty() && terminal_.home.size() < best.size()) {
         best = terminal_.home;

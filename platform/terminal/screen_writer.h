@@ -79,8 +79,19 @@ class ScreenWriter {
     bool row_known(int row, const uint8_t* wanted) const;
     void update_row(const uint8_t* wanted, int row, int columns);
     void write_cell(int row, int column, const Cell& cell);
-    void set_pen(const Pen& pen);
-    void move_to(int row, int column);
+    // Each cell written asks for these, which mostly have nothing to do.
+    void set_pen(const Pen& pen) {
+        if (!(pen_ == pen)) {
+            change_pen(pen);
+        }
+    }
+    void change_pen(const Pen& pen);
+    void move_to(int row, int column) {
+        if (row != cursor_row_ || column != cursor_column_) {
+            move_cursor(row, column);
+        }
+    }
+    void move_cursor(int row, int column);
     std::string horizontal_move(int row, int from, int to) const;
     std::string rewrite(int row, int from, int to) const;
     std::string vertical_move(int from, int to) const;
@@ -94,14 +105,33 @@ class ScreenWriter {
         Pen pen;
         bool blank = false;
     };
-    const Look& look(uint8_t attribute) const;
-    char32_t shown_glyph(Cell cell) const;
+    // Each cell of an update asks for these: they are inline.
+    const Look& look(uint8_t attribute) const {
+        if (looked_ != attribute) {
+            take_look(attribute);
+        }
+        return look_;
+    }
+    void take_look(uint8_t attribute) const;
+    // A blank shows no glyph, whatever its character: only its colours.
+    char32_t shown_glyph(Cell cell) const { return look(cell.attribute).blank ? U' ' : char32_t(glyphs_[cell.byte]); }
     size_t at(int row, int column) const {
         return (static_cast<size_t>(row) * static_cast<size_t>(columns_)) + static_cast<size_t>(column);
     }
     // The cell the terminal shows there; nothing where it may show anything.
-    std::optional<Cell> known(int row, int column) const;
-    void set_known(int row, int column, Cell cell);
+    std::optional<Cell> known(int row, int column) const {
+        const size_t cell = at(row, column);
+        if (unknown_[cell]) {
+            return std::nullopt;
+        }
+        return Cell{shadow_[2 * cell], shadow_[(2 * cell) + 1]};
+    }
+    void set_known(int row, int column, Cell cell) {
+        const size_t index = at(row, column);
+        shadow_[2 * index] = cell.byte;
+        shadow_[(2 * index) + 1] = cell.attribute;
+        unknown_[index] = false;
+    }
 
     const TerminalDescription& terminal_;
     ColourOutput colours_;
