@@ -113,6 +113,11 @@ std::size_t read_document_bytes(uint64_t offset, uint8_t* out, std::size_t count
     return got;
 }
 
+std::size_t read_document_bytes_aside(uint64_t offset, uint8_t* out, std::size_t count) {
+    return bytes.handle < 0 ? read_from_memory(offset, out, count)
+                            : dos_read_at_apart(bytes.handle, offset, out, count);
+}
+
 std::string read_back_failure() { return read_back_error; }
 
 void forget_read_back_failure() { read_back_error.clear(); }

@@ -21,6 +21,9 @@ uint64_t bytes_in_memory();
 // Up to `count` of the document's bytes from `offset`, into `out`: fewer
 // only at the document's end or after a read error.
 std::size_t read_document_bytes(uint64_t offset, uint8_t* out, std::size_t count);
+// The same from another thread, while this one reads too: a read that
+// comes short notes no failure, and the presenter is not told.
+std::size_t read_document_bytes_aside(uint64_t offset, uint8_t* out, std::size_t count);
 // Why a read of the file, or of the stream's copy in its temporary file,
 // first failed, in the system's words; empty while none did.
 std::string read_back_failure();

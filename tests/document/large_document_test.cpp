@@ -20,6 +20,7 @@
 #include "document/line_assembly.h"
 #include "document/line_index.h"
 #include "document/loader.h"
+#include "document/stretch_scan.h"
 #include "document/text_match.h"
 #include "document/utf8_decoder.h"
 #include "platform/pc/code_pages.h"
@@ -326,22 +327,32 @@ TEST(LargeDocument, DecodedSearchFindsWhatTheDecodedLinesShow) {
     open_large("three_bytes.txt", bytes, true);
     const std::vector<std::string> lines = lines_of(bytes, true);
     const auto count = static_cast<int64_t>(lines.size());
-    for (const SmallLetters* small_letters :
-         {static_cast<const SmallLetters*>(nullptr), &find_code_page(437)->small_letters}) {
-        for (const char* text : {"needle", "NEEDLE", "a-b", "5?", "a?b", "needle ", "e a", "absent", "dle", "e", "-"}) {
-            const TextMatch match = match_for(text, small_letters);
-            // Every line that holds the text, one after the other.
-            for (int64_t from = 0; from <= count;) {
-                int64_t want = from;
-                while (want < count && find_match(lines[static_cast<std::size_t>(want)].c_str(), match) == nullptr) {
-                    ++want;
+    // Each thread looks through stretches as long as a window, and short
+    // ones of a number of bytes that is no power of two.
+    const std::size_t stretch = search_stretch();
+    for (const std::size_t stretch_bytes : {stretch, large_search_window, std::size_t{4099}}) {
+        set_search_stretch(stretch_bytes);
+        for (const SmallLetters* small_letters :
+             {static_cast<const SmallLetters*>(nullptr), &find_code_page(437)->small_letters}) {
+            for (const char* text :
+                 {"needle", "NEEDLE", "a-b", "5?", "a?b", "needle ", "e a", "absent", "dle", "e", "-"}) {
+                const TextMatch match = match_for(text, small_letters);
+                // Every line that holds the text, one after the other.
+                for (int64_t from = 0; from <= count;) {
+                    int64_t want = from;
+                    while (want < count &&
+                           find_match(lines[static_cast<std::size_t>(want)].c_str(), match) == nullptr) {
+                        ++want;
+                    }
+                    ASSERT_EQ(find_line_holding(match, from), want)
+                        << "'" << text << "' from " << from << (small_letters != nullptr ? " with -i" : "") << " in "
+                        << stretch_bytes;
+                    from = want + 1;
                 }
-                ASSERT_EQ(find_line_holding(match, from), want)
-                    << "'" << text << "' from " << from << (small_letters != nullptr ? " with -i" : "");
-                from = want + 1;
             }
         }
     }
+    set_search_stretch(stretch);
 }
 
 // A file of 32 MiB or more has its second half counted ahead, from the
@@ -433,22 +444,31 @@ TEST(LargeDocument, FindsTheLineASearchOfEveryLineFinds) {
     const std::vector<std::string> lines = lines_of(bytes);
     // With letters in either case too, as -i asks for a text without
     // capitals; the text's first and last letters are each case in turn.
-    for (const SmallLetters* small_letters :
-         {static_cast<const SmallLetters*>(nullptr), &find_code_page(437)->small_letters}) {
-        for (const char* text : {"needle", "nee", "dle with", "\xff ", "needlexx", "kkkkneedle", "absent text", "a",
-                                 "NeEdLE", "e in mixed", "caf\x82", "n mixed case"}) {
-            const TextMatch match = match_for(text, small_letters);
-            for (const int64_t from : {int64_t{0}, int64_t{1}, int64_t{5000}, static_cast<int64_t>(lines.size() - 1)}) {
-                int64_t want = from;
-                while (want < static_cast<int64_t>(lines.size()) &&
-                       find_match(lines[static_cast<std::size_t>(want)].c_str(), match) == nullptr) {
-                    ++want;
+    // Each thread looks through stretches as long as a window, and of a
+    // number of bytes that is no power of two.
+    const std::size_t stretch = search_stretch();
+    for (const std::size_t stretch_bytes : {stretch, large_search_window, std::size_t{100003}}) {
+        set_search_stretch(stretch_bytes);
+        for (const SmallLetters* small_letters :
+             {static_cast<const SmallLetters*>(nullptr), &find_code_page(437)->small_letters}) {
+            for (const char* text : {"needle", "nee", "dle with", "\xff ", "needlexx", "kkkkneedle", "absent text", "a",
+                                     "NeEdLE", "e in mixed", "caf\x82", "n mixed case"}) {
+                const TextMatch match = match_for(text, small_letters);
+                for (const int64_t from :
+                     {int64_t{0}, int64_t{1}, int64_t{5000}, static_cast<int64_t>(lines.size() - 1)}) {
+                    int64_t want = from;
+                    while (want < static_cast<int64_t>(lines.size()) &&
+                           find_match(lines[static_cast<std::size_t>(want)].c_str(), match) == nullptr) {
+                        ++want;
+                    }
+                    EXPECT_EQ(find_line_holding(match, from), want)
+                        << "'" << text << "' from " << from << (small_letters != nullptr ? " with -i" : "") << " in "
+                        << stretch_bytes;
                 }
-                EXPECT_EQ(find_line_holding(match, from), want)
-                    << "'" << text << "' from " << from << (small_letters != nullptr ? " with -i" : "");
             }
         }
     }
+    set_search_stretch(stretch);
 }
 
 TEST(LineIndex, AStretchKeepsEveryEndPast4GiB) {
