@@ -16,9 +16,17 @@ namespace {
 
 CellTable cell_table;
 
+// A character of a block not filled yet shows as no cell, which the
+// blocks leave to these rules: its block is filled as it is first looked
+// up here.
 uint8_t cell_of(char32_t character) {
-    return character < cell_table.cells.size() ? cell_table.cells[character]
-                                               : code_page_cell(*cell_table.code_page, character);
+    if (character >= cell_table.cells.size()) {
+        return code_page_cell(*cell_table.code_page, character);
+    }
+    if (cell_table.cells[character] == no_cell && !cell_table.filled[character / cell_block_size]) {
+        fill_cell_block(cell_table, character);
+    }
+    return cell_table.cells[character];
 }
 
 void append(Utf8Decoder& d, uint8_t cell, const CellSink& take) {
@@ -249,13 +257,23 @@ void give(Utf8Decoder& d, const CellSink& take, bool keep_last) {
 
 void prepare_decoding(const CodePage& code_page) {
     if (cell_table.code_page != &code_page) {
-        fill_cell_table(cell_table, code_page);
+        // The blocks' own tables are made from the characters of the first
+        // block (U+0080 to U+07FF, those of two bytes).
+        start_cell_table(cell_table, code_page);
+        fill_cell_block(cell_table, 0);
         fill_block_tables(cell_table);
     }
     fill_pair_cells_if_used();
 }
 
-const CellTable& decoding_cells() { return cell_table; }
+const CellTable& decoding_cells() {
+    for (char32_t c = 0; c < cell_table.cells.size(); c += cell_block_size) {
+        if (!cell_table.filled[c / cell_block_size]) {
+            fill_cell_block(cell_table, c);
+        }
+    }
+    return cell_table;
+}
 
 void give_held_cells(Utf8Decoder& decoder, const CellSink& take) { give(decoder, take, false); }
 

@@ -62,7 +62,8 @@ struct Utf8Decoder {
 
 // Makes `code_page` the one characters are decoded into.
 void prepare_decoding(const CodePage& code_page);
-// The cell of each character from U+0000 to U+FFFF in that code page.
+// The cell of each character from U+0000 to U+FFFF in that code page,
+// every block of the table filled.
 const CellTable& decoding_cells();
 
 // Decodes `count` bytes; every cell they settle goes to `take`.

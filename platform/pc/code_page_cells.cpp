@@ -75,26 +75,50 @@ char32_t composed_letter(char32_t letter, char32_t mark) {
     return found == all.end() || found->letter != letter || found->mark != mark ? 0 : found->composed;
 }
 
-// The same rules a table at a time: unknown everywhere, then the ranges
+void start_cell_table(CellTable& table, const CodePage& code_page) {
+    table.code_page = &code_page;
+    for (std::size_t block = 0; block < table.filled.size(); ++block) {
+        if (table.filled[block]) {
+            std::fill_n(table.cells.begin() + static_cast<std::ptrdiff_t>(block * cell_block_size), cell_block_size,
+                        no_cell);
+            table.filled[block] = false;
+        }
+    }
+}
+
+// The same rules a block at a time: unknown everywhere, then the ranges
 // without a cell, the folds, ASCII and the code page's own bytes, each over
 // the one before.
-void fill_cell_table(CellTable& table, const CodePage& code_page) {
-    table.code_page = &code_page;
-    table.cells.fill(unknown_cell);
+void fill_cell_block(CellTable& table, char32_t character) {
+    const std::size_t block = character / cell_block_size;
+    const char32_t from = static_cast<char32_t>(block * cell_block_size);
+    const char32_t to = from + cell_block_size;
+    std::fill_n(table.cells.begin() + from, cell_block_size, unknown_cell);
     for (const CharacterRange& range : characters_without_cell()) {
-        for (char32_t c = range.first; c <= range.last && c < table.cells.size(); ++c) {
+        for (char32_t c = std::max(range.first, from); c <= range.last && c < to; ++c) {
             table.cells[c] = no_cell;
         }
     }
-    for (const Fold& fold : folds()) {
-        if (fold.character < table.cells.size()) {
-            table.cells[fold.character] = nearest_cell(code_page, fold);
-        }
+    const std::span<const Fold> all = folds();
+    for (auto fold = std::lower_bound(all.begin(), all.end(), from,
+                                      [](const Fold&f, char32_t wanted) { return f.character < wanted; });
+         fold != all.end() && fold->character < to; ++fold) {
+        table.cells[fold->character] = nearest_cell(*table.code_page, *fold);
     }
-    for (char32_t c = 0; c < first_non_ascii; ++c) {
+    for (char32_t c = from; c < std::min(first_non_ascii, to); ++c) {
         table.cells[c] = static_cast<uint8_t>(c);
     }
-    for (const CharacterByte& entry : code_page.bytes) {
-        table.cells[entry.character] = entry.byte;
+    for (const CharacterByte& entry : table.code_page->bytes) {
+        if (entry.character >= from && entry.character < to) {
+            table.cells[entry.character] = entry.byte;
+        }
+    }
+    table.filled[block] = true;
+}
+
+void fill_cell_table(CellTable& table, const CodePage& code_page) {
+    start_cell_table(table, code_page);
+    for (char32_t c = 0; c < table.cells.size(); c += cell_block_size) {
+        fill_cell_block(table, c);
     }
 }

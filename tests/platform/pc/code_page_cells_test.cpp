@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 
 #include "platform/pc/code_page_cells.h"
 #include "platform/pc/code_pages.h"
@@ -24,6 +25,36 @@ TEST(CodePageCells, TableHoldsWhatTheRulesGive) {
         }
         EXPECT_EQ(differing, 0);
     }
+}
+
+// A table filled a block at a time, as characters are first looked up,
+// after another code page filled it whole: each block filled holds what
+// the rules give, each other one no cell at all, until it is filled too.
+TEST(CodePageCells, BlocksFilledOneAtATime) {
+    auto table = std::make_unique<CellTable>();
+    const std::span<const CodePage> all = code_pages();
+    ASSERT_GE(all.size(), 2U);
+    fill_cell_table(*table, all.front());
+    const CodePage& code_page = all.back();
+    start_cell_table(*table, code_page);
+    const auto differing = [&] {
+        int count = 0;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const bool filled = table->filled[c / cell_block_size];
+            const uint8_t wanted = !filled ? no_cell : code_page_cell(code_page, c);
+            count += table->cells[c] != wanted ? 1 : 0;
+        }
+        return count;
+    };
+    const int blocks = static_cast<int>(table->filled.size());
+    for (int block = blocks - 1; block > 0; block -= 2) {
+        fill_cell_block(*table, static_cast<char32_t>(block) * cell_block_size + 17);
+    }
+    EXPECT_EQ(differing(), 0);
+    for (char32_t c = 0; c < 0x10000; c += 2 * cell_block_size) {
+        fill_cell_block(*table, c);
+    }
+    EXPECT_EQ(differing(), 0);
 }
 
 TEST(CodePageCells, EachCodePageCharacterIsItsOwnByte) {
