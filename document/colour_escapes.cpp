@@ -23,24 +23,9 @@ constexpr uint8_t line_end = 10;
 constexpr uint32_t parameter_limit = 65535;
 constexpr uint8_t bright_bit = 8;
 
-// The PC colour of each ANSI colour number.
-constexpr std::array<uint8_t, 8> pc_colour_of_ansi = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // The six levels of each of red, green and blue in the cube of 38;5;16 to
 // 38;5;231.
 constexpr std::array<uint8_t, 6> cube_levels = {0, 95, 135, 175, 215, 255};
-
-uint8_t make_attribute(const ChosenColours& c, uint8_t text_attr) {
-    int foreground = c.foreground < 0 ? text_attr & 0x0F : c.foreground;
-    int background = c.background < 0 ? text_attr >> 4 : c.background;
-    if (c.bright) {
-        foreground |= bright_bit;
-    }
-    if (c.reverse) {
-        std::swap(foreground, background);
-    }
-    return static_cast<uint8_t>(background << 4 | foreground);
-}
 
 void set_extended(EscapeReader& r, uint8_t colour) {
     (r.extended_background ? r.pending.background : r.pending.foreground) = static_cast<int8_t>(colour);
@@ -73,31 +58,6 @@ void take_extended(EscapeReader& r, uint32_t p) {
     }
 }
 
-// The colours `c` with one SGR parameter applied, but 38 and 48 (which
-// start an extended colour). By value, so that they stay in a register.
-ChosenColours applied(ChosenColours c, uint32_t p) {
-    if (p == 0) {
-        c = ChosenColours{};
-    } else if (p == 1 || p == 22) {
-        c.bright = p == 1;
-    } else if (p == 7 || p == 27) {
-        c.reverse = p == 7;
-    } else if (p >= 30 && p <= 37) {
-        c.foreground = static_cast<int8_t>(pc_colour_of_ansi[p - 30]);
-    } else if (p >= 90 && p <= 97) {
-        c.foreground = static_cast<int8_t>(pc_colour_of_ansi[p - 90] | bright_bit);
-    } else if (p >= 40 && p <= 47) {
-        c.background = static_cast<int8_t>(pc_colour_of_ansi[p - 40]);
-    } else if (p >= 100 && p <= 107) {
-        c.background = static_cast<int8_t>(pc_colour_of_ansi[p - 100] | bright_bit);
-    } else if (p == 39) {
-        c.foreground = -1;
-    } else if (p == 49) {
-        c.background = -1;
-    }
-    return c;
-}
-
 // One SGR parameter, into the pending colours.
 void take_parameter(EscapeReader& r, uint32_t p) {
     if (r.extended_step > 0) {
@@ -106,7 +66,7 @@ void take_parameter(EscapeReader& r, uint32_t p) {
         r.extended_step = 1;
         r.extended_background = p == 48;
     } else {
-        r.pending = applied(r.pending, p);
+        r.pending = with_parameter(r.pending, p);
     }
 }
 
@@ -148,7 +108,7 @@ void take_control_byte(EscapeReader& r, uint8_t b) {
         if (b == 'm' && r.graphic) {
             take_parameter(r, r.parameter);
             r.chosen = r.pending;
-            r.attribute = make_attribute(r.chosen, r.text_attr);
+            r.attribute = attribute_of(r.chosen, r.text_attr);
         }
         r.state = EscapeState::text;
     } else {
@@ -313,20 +273,20 @@ SequenceRead read_control_sequence(ChosenColours colours, uint8_t text_attr, con
         if (b >= '0' && b <= '9') {
             parameter = std::min(parameter * 10 + (b - '0'), parameter_limit);
         } else if (b == ';' && parameter != 38 && parameter != 48) {
-            pending = applied(pending, parameter);
+            pending = with_parameter(pending, parameter);
             parameter = 0;
         } else {
             break;
         }
     }
     if (q != end && *q == 'm' && parameter != 38 && parameter != 48) {
-        pending = applied(pending, parameter);
-        return {q + 1, pending, make_attribute(pending, text_attr)};
+        pending = with_parameter(pending, parameter);
+        return {q + 1, pending, attribute_of(pending, text_attr)};
     }
     // Any other, through the grammar.
     EscapeReader r = escape_reader_for(text_attr);
     r.chosen = colours;
-    r.attribute = make_attribute(colours, text_attr);
+    r.attribute = attribute_of(colours, text_attr);
     start_control(r);
     for (;; ++p) {
         p = take_parameters(r, p, end);

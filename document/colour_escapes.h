@@ -10,6 +10,7 @@
 // a piece's end cut off.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +23,42 @@ struct ChosenColours {
     bool reverse = false;   // SGR 7: foreground and background swapped
     friend bool operator==(const ChosenColours&, const ChosenColours&) = default;
 };
+
+// The PC colour of each ANSI colour number.
+inline constexpr std::array<uint8_t, 8> pc_colour_of_ansi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The attribute the colours `c` make on a text in `text_attr`.
+inline uint8_t attribute_of(const ChosenColours& c, uint8_t text_attr) {
+    const int foreground = (c.foreground < 0 ? text_attr & 0x0F : c.foreground) | (c.bright ? 8 : 0);
+    const int background = c.background < 0 ? text_attr >> 4 : c.background;
+    return static_cast<uint8_t>(c.reverse ? foreground << 4 | background : background << 4 | foreground);
+}
+
+// The colours `c` with one SGR parameter applied, but 38 and 48 (which
+// start an extended colour). By value, so that they stay in a register.
+constexpr ChosenColours with_parameter(ChosenColours c, uint32_t p) {
+    constexpr uint8_t bright = 8;
+    if (p == 0) {
+        c = ChosenColours{};
+    } else if (p == 1 || p == 22) {
+        c.bright = p == 1;
+    } else if (p == 7 || p == 27) {
+        c.reverse = p == 7;
+    } else if (p >= 30 && p <= 37) {
+        c.foreground = static_cast<int8_t>(pc_colour_of_ansi[p - 30]);
+    } else if (p >= 90 && p <= 97) {
+        c.foreground = static_cast<int8_t>(pc_colour_of_ansi[p - 90] | bright);
+    } else if (p >= 40 && p <= 47) {
+        c.background = static_cast<int8_t>(pc_colour_of_ansi[p - 40]);
+    } else if (p >= 100 && p <= 107) {
+        c.background = static_cast<int8_t>(pc_colour_of_ansi[p - 100] | bright);
+    } else if (p == 39) {
+        c.foreground = -1;
+    } else if (p == 49) {
+        c.background = -1;
+    }
+    return c;
+}
 
 // Where the reader is in the bytes.
 enum class EscapeState : uint8_t {
@@ -82,6 +119,72 @@ struct SequenceRead {
 // cuts short. The colours go in and out by value, so that a caller's stay
 // in registers.
 SequenceRead read_control_sequence(ChosenColours colours, uint8_t text_attr, const uint8_t* p, const uint8_t* end);
+// The colours as four bytes, the foreground's lowest, and back.
+constexpr uint32_t packed(ChosenColours c) {
+    return uint32_t{static_cast<uint8_t>(c.foreground)} | uint32_t{static_cast<uint8_t>(c.background)} << 8 |
+           uint32_t{c.bright} << 16 | uint32_t{c.reverse} << 24;
+}
+constexpr ChosenColours unpacked(uint32_t bytes) {
+    return {.foreground = static_cast<int8_t>(bytes & 0xFF),
+            .background = static_cast<int8_t>(bytes >> 8 & 0xFF),
+            .bright = (bytes >> 16 & 0xFF) != 0,
+            .reverse = bytes >> 24 != 0};
+}
+
+// What an SGR parameter below 108 does to the colours as four bytes: the
+// bytes of `kept` stay, the others become those of `set`. Every parameter
+// sets a colour, or all of them, or leaves them.
+struct ParameterEffect {
+    uint32_t kept = 0; // 0xFF in each byte that stays
+    uint32_t set = 0;  // the bytes the others become
+};
+
+constexpr std::array<ParameterEffect, 108> parameter_effects = [] {
+    std::array<ParameterEffect, 108> effects{};
+    const ChosenColours low{};
+    const ChosenColours high{.foreground = 5, .background = 5, .bright = true, .reverse = true};
+    for (uint32_t p = 0; p < effects.size(); ++p) {
+        const auto from_low = packed(with_parameter(low, p));
+        const auto from_high = packed(with_parameter(high, p));
+        for (unsigned byte = 0; byte < 4; ++byte) {
+            const uint32_t mask = uint32_t{0xFF} << (8 * byte);
+            if ((from_low & mask) == (packed(low) & mask) && (from_high & mask) == (packed(high) & mask)) {
+                effects[p].kept |= mask;
+            }
+        }
+        effects[p].set = from_low & ~effects[p].kept;
+    }
+    return effects;
+}();
+
+// `read_control_sequence` for the shortest SGRs, ESC [ m and ESC [ and one
+// or two digits and m, which most escapes of a coloured text are: read
+// where they are met, without a call. nullptr for any other sequence.
+inline SequenceRead read_short_graphic(ChosenColours met, uint8_t text_attr, const uint8_t* p, const uint8_t* end) {
+    if (end - p < 4 || p[0] != '[') {
+        return {};
+    }
+    const auto digit = [](uint8_t b) { return b >= '0' && b <= '9'; };
+    uint32_t parameter = 0;
+    std::ptrdiff_t length = 2;
+    if (digit(p[1])) {
+        parameter = p[1] - '0';
+        ++length;
+        if (digit(p[2])) {
+            parameter = parameter * 10 + (p[2] - '0');
+            ++length;
+        }
+    }
+    if (p[length - 1] != 'm') {
+        return {};
+    }
+    // 38 or 48 alone starts an extended colour that never comes, and
+    // changes nothing, as `with_parameter` leaves them.
+    const ParameterEffect effect = parameter_effects[parameter];
+    const auto after = unpacked((packed(met) & effect.kept) | effect.set);
+    return {p + length, after, attribute_of(after, text_attr)};
+}
+
 // An LF in the text, outside any sequence: the colours are the text's
 // again, as after the LF that a run of `read_text_run` ends with.
 void read_line_end(EscapeReader& reader);

@@ -403,8 +403,10 @@ constexpr std::size_t escaped_room = 192;
 // `end` too.
 void copy_run(char* to, const uint8_t* from, int count, const uint8_t* end) {
 #if defined(__SSE2__)
-    if (end - from >= count + block_size) {
-        for (int i = 0; i < count; i += static_cast<int>(block_size)) {
+    if (end - from >= count + 2 * block_size) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block_at(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + block_size), block_at(from + block_size));
+        for (int i = 2 * static_cast<int>(block_size); i < count; i += static_cast<int>(block_size)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), block_at(from + i));
         }
         return;
@@ -427,6 +429,13 @@ void fill_attributes(uint8_t* to, uint8_t attribute, int count) {
 #endif
 }
 
+// A CSI sequence from `p`, just after its ESC: the shortest SGRs here, the
+// rest through the grammar.
+SequenceRead read_sequence(ChosenColours met, uint8_t text_attr, const uint8_t* p, const uint8_t* end) {
+    const SequenceRead short_one = read_short_graphic(met, text_attr, p, end);
+    return short_one.after != nullptr ? short_one : read_control_sequence(met, text_attr, p, end);
+}
+
 // -R, decoding nothing: a source line that starts at `p`, or at the ESC
 // just before it, with nothing of it assembled and the escapes read in the
 // text's colours. When its LF lies before `end`, its escapes are CSI
@@ -445,7 +454,7 @@ const uint8_t* take_escaped_line(LineAssembly& a, const uint8_t* p, const uint8_
     std::ptrdiff_t sequence_bytes = 0;
     const uint8_t* q = p;
     if (a.escapes->state == EscapeState::escape) {
-        const SequenceRead read = read_control_sequence(chosen, text_attr, p, end);
+        const SequenceRead read = read_sequence(chosen, text_attr, p, end);
         if (read.after == nullptr) {
             return nullptr;
         }
@@ -492,17 +501,17 @@ const uint8_t* take_escaped_line(LineAssembly& a, const uint8_t* p, const uint8_
             return nullptr;
         }
         const auto run = static_cast<int>(s - q);
+        copy_run(text.data() + cells, q, run, end);
         if (run > 0) {
-            copy_run(text.data() + cells, q, run, end);
             colour(run);
-            cells += run;
         }
+        cells += run;
         if (*s == line_end) {
             q = s + 1;
             break;
         }
         if (*s == escape_byte) {
-            const SequenceRead read = read_control_sequence(chosen, text_attr, s + 1, end);
+            const SequenceRead read = read_sequence(chosen, text_attr, s + 1, end);
             if (read.after == nullptr) {
                 return nullptr;
             }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/colour_escapes.h"
 
@@ -172,6 +173,44 @@ TEST(ColourEscapes, ACutSequenceGoesOnInTheNextPiece) {
         const Read pieces = read(bytes, piece);
         EXPECT_EQ(pieces.text, whole.text) << piece;
         EXPECT_EQ(pieces.attributes, whole.attributes) << piece;
+    }
+}
+
+// A whole line's sequences are read one at a time from the colours they
+// meet, the shortest SGRs apart: each gives the colours the reader's
+// bytes give, whatever colours came before.
+TEST(ColourEscapes, ASequenceReadAloneAsInTheText) {
+    std::vector<std::string> sequences = {"[m",  "[;m",   "[0;1m", "[1;31m", "[38;5;4m", "[48;2;0;0;170m", "[38m",
+                                          "[2K", "[?25h", "[3:4m", "[00m",   "[107m",    "[999m"};
+    for (int p = 0; p < 100; ++p) {
+        sequences.push_back("[" + std::to_string(p) + "m");
+    }
+    for (const char* before : {"", "\x1b[1;7;31;44m", "\x1b[93;101m", "\x1b[38;5;200m"}) {
+        const auto* prefix = reinterpret_cast<const uint8_t*>(before);
+        const SequenceRead met = *before == '\0'
+                                     ? SequenceRead{nullptr, ChosenColours{}, text_attr}
+                                     : read_control_sequence({}, text_attr, prefix + 1, prefix + std::strlen(before));
+        for (const std::string& sequence : sequences) {
+            SCOPED_TRACE(std::string(before + (*before != '\0')) + " then " + sequence);
+            // Room after the sequence, as a line's bytes have.
+            const std::string bytes = sequence + "x and more";
+            const auto* at = reinterpret_cast<const uint8_t*>(bytes.data());
+            const uint8_t* end = at + bytes.size();
+            const SequenceRead whole = read_control_sequence(met.colours, text_attr, at, end);
+            ASSERT_EQ(whole.after, at + sequence.size());
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", whole.attribute);
+            EXPECT_EQ(read(std::string(before) + "\x1b" + sequence + "x").attributes, hex);
+            const SequenceRead short_one = read_short_graphic(met.colours, text_attr, at, end);
+            const bool digits_and_m =
+                sequence.find_first_not_of("0123456789", 1) == sequence.size() - 1 && sequence.back() == 'm';
+            EXPECT_EQ(short_one.after != nullptr, sequence.size() <= 4 && digits_and_m);
+            if (short_one.after != nullptr) {
+                EXPECT_EQ(short_one.after, whole.after);
+                EXPECT_EQ(short_one.colours, whole.colours);
+                EXPECT_EQ(short_one.attribute, whole.attribute);
+            }
+        }
     }
 }
 
