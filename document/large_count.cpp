@@ -97,23 +97,18 @@ bool note_plain_line(PendingEnds& pending, uint64_t start, uint64_t line_end) {
 
 constexpr uint8_t escape_byte = 27;
 
-// The bits of `unplain`, bytes of the group at `g`, that are not ESC.
-uint64_t not_escapes(const uint8_t* g, uint64_t unplain) {
-    uint64_t other = unplain;
-    for (uint64_t bits = unplain; bits != 0; bits &= bits - 1) {
-        if (g[std::countr_zero(bits)] == escape_byte) {
-            other &= ~(bits & -bits);
-        }
-    }
-    return other;
-}
-
-// The cells of a source line of printable ASCII and ESC from `line` to its
-// LF at `lf`, when each ESC begins a CSI sequence (ESC [, parameter and
+// The cells of a source line from `line` to its LF at `lf`, when it holds
+// printable ASCII and ESC alone and each ESC begins a CSI sequence (ESC [, parameter and
 // intermediate bytes, a final byte): its bytes but the sequences', which
 // the escape reader takes out. -1 for any other sequence, which the rules
 // then read.
 int64_t escaped_line_cells(const uint8_t* line, const uint8_t* lf) {
+    // Such a line is long (a short one is one display line whatever its
+    // bytes are) and rare enough to be looked at twice: first for any
+    // other byte, which the masks do not tell from ESC.
+    if (!std::all_of(line, lf, [](uint8_t b) { return (b >= 0x20 && b <= 0x7E) || b == escape_byte; })) {
+        return -1;
+    }
     std::ptrdiff_t taken = 0;
     const uint8_t* q = line;
     while (const auto* p = static_cast<const uint8_t*>(std::memchr(q, escape_byte, static_cast<std::size_t>(lf - q)))) {
@@ -145,12 +140,10 @@ bool note_escaped_line(PendingEnds& pending, uint64_t start, uint64_t line_end, 
 }
 
 // Where the source line being looked at starts, and whether the bytes
-// passed since hold one that is not plain (`mixed`), or one that is
-// neither plain nor ESC (`mixed_other`, under -R with nothing decoded).
+// passed since hold one that is not plain.
 struct LineSoFar {
     const uint8_t* start;
     bool mixed;
-    bool mixed_other;
 };
 
 // The groups of `block` from group `i` on, the first at `first_group`
@@ -159,13 +152,12 @@ struct LineSoFar {
 // go straight to the document's index, a place noted where one is due.
 // The group that ends the run, or `groups`; -1 when memory has run out.
 int take_short_line_groups(const MaskBlock& block, int i, int groups, const uint8_t* first_group, uint64_t base,
-                           bool escapes_counted, LineEnds& index, LineSoFar& line) {
+                           LineEnds& index, LineSoFar& line) {
     int64_t lines = index.lines;
     uint64_t last_end = index.last_end;
     int64_t before_place = index.places.back().line + place_spacing - 1 - lines;
     const uint8_t* start = line.start;
     bool mixed = line.mixed;
-    bool mixed_other = line.mixed_other;
     for (; i < groups; ++i) {
         const GroupMasks& m = block[static_cast<std::size_t>(i)];
         const uint8_t* const g = first_group + count_group * i;
@@ -198,14 +190,12 @@ int take_short_line_groups(const MaskBlock& block, int i, int groups, const uint
             last_end = base + static_cast<uint64_t>(count_group * i + last + 1);
             unplain &= ~(~uint64_t{0} >> (63 - last));
             mixed = false;
-            mixed_other = false;
         }
         mixed = mixed || unplain != 0;
-        mixed_other = mixed_other || (unplain != 0 && (!escapes_counted || not_escapes(g, unplain) != 0));
     }
     index.lines = lines;
     index.last_end = last_end;
-    line = {start, mixed, mixed_other};
+    line = {start, mixed};
     return i;
 }
 
@@ -280,9 +270,8 @@ void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
     // From here on `line` is where the source line being looked at starts,
     // and `mixed` says whether a byte that is not plain lay in the groups
     // passed since, `tabbed` whether a TAB did.
-    // Under -R, with nothing decoded, `other` and `mixed_other` say the
-    // same of the bytes that are neither plain nor ESC: a line of plain
-    // bytes and CSI sequences alone is counted from its bytes too.
+    // Under -R, with nothing decoded, a line of plain bytes and CSI
+    // sequences alone is counted from its bytes too.
     const bool escapes_counted = a.escapes != nullptr && a.decoder == nullptr;
     const bool decoded_alone = a.decoder != nullptr && a.escapes == nullptr;
     // The document's index takes a group's short lines at once; a stretch
@@ -291,13 +280,9 @@ void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
     const bool whole_groups = index.keeps_places;
     const uint8_t* line = p;
     bool mixed = false;
-    bool mixed_other = false;
     bool tabbed = false;
     PendingEnds pending(index);
     MaskBlock block;
-    const auto not_plain_of = [&](const uint8_t* g, uint64_t unplain) {
-        return escapes_counted && unplain != 0 ? not_escapes(g, unplain) : unplain;
-    };
     for (const uint8_t* b = p; b < end; b += count_group * mask_block_groups) {
         const std::ptrdiff_t left = end - b;
         const int whole = static_cast<int>(std::min<std::ptrdiff_t>(left / count_group, mask_block_groups));
@@ -312,16 +297,14 @@ void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
                     a.stopped = true;
                     return;
                 }
-                LineSoFar so_far{line, mixed, mixed_other};
-                const int taken =
-                    take_short_line_groups(block, i, groups, b, offset_of(b), escapes_counted, index, so_far);
+                LineSoFar so_far{line, mixed};
+                const int taken = take_short_line_groups(block, i, groups, b, offset_of(b), index, so_far);
                 if (taken < 0) {
                     a.stopped = true;
                     return;
                 }
                 line = so_far.start;
                 mixed = so_far.mixed;
-                mixed_other = so_far.mixed_other;
                 if (taken == groups) {
                     break;
                 }
@@ -335,7 +318,6 @@ void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
             const uint64_t in_line = ~uint64_t{0} << (line > g ? line - g : 0);
             uint64_t unplain = m.unplain & in_line;
             uint64_t tabs = m.tabs & in_line;
-            uint64_t other = not_plain_of(g, unplain);
             while (ends != 0) {
                 const int at = std::countr_zero(ends);
                 const uint64_t before = (uint64_t{1} << at) - 1;
@@ -346,9 +328,7 @@ void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
                     !plain_line && !tabbed && (tabs & before) == 0 &&
                     (lf - line <= short_line || (decoded_alone && decodes_within(line, lf, short_line)));
                 const int64_t cells =
-                    !plain_line && !short_line_alone && escapes_counted && !mixed_other && (other & before) == 0
-                        ? escaped_line_cells(line, lf)
-                        : -1;
+                    !plain_line && !short_line_alone && escapes_counted ? escaped_line_cells(line, lf) : -1;
                 if (plain_line) {
                     if (!note_plain_line(pending, offset_of(line), offset_of(lf))) {
                         a.stopped = true;
@@ -378,10 +358,8 @@ void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
                 }
                 line = lf + 1;
                 mixed = false;
-                mixed_other = false;
                 tabbed = false;
                 unplain &= ~(before | uint64_t{1} << at);
-                other &= ~(before | uint64_t{1} << at);
                 tabs &= ~(before | uint64_t{1} << at);
                 ends &= ends - 1;
                 // The lines that end at the group's other LFs are shorter than
@@ -395,13 +373,11 @@ void count_bytes(LineCount& count, const uint8_t* bytes, std::size_t size, uint6
                         }
                         line = g + last + 1;
                         unplain &= ~up_to_last;
-                        other &= ~up_to_last;
                         ends = 0;
                     }
                 }
             }
             mixed = mixed || unplain != 0;
-            mixed_other = mixed_other || other != 0;
             tabbed = tabbed || tabs != 0;
         }
     }

@@ -200,17 +200,23 @@ TEST(ColourLoading, ALargeDocumentBuildsTheSameLinesAndColours) {
 
 TEST(ColourLoading, ALargeDocumentCountsEscapedLinesAroundTheWrap) {
     // Lines of plain text and CSI sequences alone, which the count takes
-    // from their bytes, of cells around the wrap and its multiples; and
-    // lines that end in an ESC, a cut sequence or another kind of escape.
+    // from their bytes, of cells around the wrap and its multiples; lines
+    // that end in an ESC, a cut sequence or another kind of escape; long
+    // lines with other bytes, which the rules take.
     std::string bytes;
     for (const std::size_t cells : {0, 1, 131, 132, 133, 263, 264, 265, 400}) {
         bytes +=
             "\x1b[31m" + std::string(cells / 2, 'a') + "\x1b[1;44m" + std::string(cells - cells / 2, 'b') + "\x1b[m\n";
     }
     bytes += std::string(131, 'c') + "\x1b[m" + "d\n" + "e\x1b\n" + "f\x1b[3\n" + "g\x1b(Bh\n" + "\x1b[2 qi\n";
+    // Long lines with bytes that are not one cell each: dropped control
+    // bytes (210 cells, two lines, in 280 bytes) and TABs (280 cells,
+    // three lines, in 240 bytes).
+    bytes += "\x1b[32m" + std::string(200, 'j') + std::string(70, '\x01') + std::string(10, 'k') + "\x1b[m\n";
+    bytes += "\x1b[32m" + std::string(100, 'j') + std::string(40, '\t') + "\x1b[m" + std::string(100, 'k') + "\n";
     const std::vector<std::string> table = load(bytes, false);
     EXPECT_EQ(load(bytes, true), table);
-    EXPECT_EQ(table.size(), 25u);
+    EXPECT_EQ(table.size(), 30u);
 }
 
 TEST(ColourLoading, SearchFindsTheTextAsShown) {
