@@ -93,8 +93,25 @@ alignas(16) std::array<std::array<uint8_t, 128>, two_byte_firsts / 2> pair_rows;
 
 // For each mask of eight bytes, the places of the bytes it keeps in order:
 // among the first eight of sixteen, and among the second eight.
-alignas(16) std::array<std::array<uint8_t, 8>, 256> packing;
-alignas(16) std::array<std::array<uint8_t, 8>, 256> high_packing;
+// They are the same for every code page, and made as pel is built.
+using Packing = std::array<std::array<uint8_t, 8>, 256>;
+constexpr Packing packing_from(uint8_t first_place) {
+    Packing table{};
+    for (unsigned mask = 0; mask < table.size(); ++mask) {
+        unsigned kept = 0;
+        for (unsigned place = 0; place < 8; ++place) {
+            if ((mask >> place & 1) != 0) {
+                table[mask][kept++] = static_cast<uint8_t>(first_place + place);
+            }
+        }
+        for (; kept < 8; ++kept) {
+            table[mask][kept] = 0x80;
+        }
+    }
+    return table;
+}
+alignas(16) constexpr Packing packing = packing_from(0);
+alignas(16) constexpr Packing high_packing = packing_from(8);
 
 void fill_shuffle_tables() {
     for (unsigned first = first_two_byte; first < first_two_byte + two_byte_firsts; ++first) {
@@ -108,20 +125,6 @@ void fill_shuffle_tables() {
         const auto cell = [pair](std::size_t place) { return two_byte_cells[2 * pair + place / 64][place % 64]; };
         for (std::size_t place = 0; place < 128; ++place) {
             pair_rows[pair][place] = static_cast<uint8_t>(place < 112 ? cell(place) ^ cell(place + 16) : cell(place));
-        }
-    }
-    for (unsigned mask = 0; mask < packing.size(); ++mask) {
-        unsigned kept = 0;
-        for (unsigned place = 0; place < 8; ++place) {
-            if ((mask >> place & 1) != 0) {
-                packing[mask][kept] = static_cast<uint8_t>(place);
-                high_packing[mask][kept] = static_cast<uint8_t>(place + 8);
-                ++kept;
-            }
-        }
-        for (; kept < 8; ++kept) {
-            packing[mask][kept] = 0x80;
-            high_packing[mask][kept] = 0x80;
         }
     }
     const ProcessorFeatures& has = processor_features();
