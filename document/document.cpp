@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <vector>
 
@@ -127,11 +128,23 @@ int64_t find_in_table(const TextMatch& match, int64_t from) {
     return i;
 }
 
+// A stretch of the bytes the search looked through, or that the second
+// thread is looking through.
+struct LookedThrough {
+    uint64_t from;  // where it starts
+    uint64_t to;    // where it ends
+    uint64_t found; // where its first candidate is; `to` when there is none
+    bool pending;   // the second thread is still at it
+};
+
 // The first line from `from` on that holds the text: the bytes are looked
 // through a stretch at a time for the text and for a byte that stands
-// out, the stretch after by the second thread meanwhile where there is
-// one, and the line of the first of either is built and looked at; after
-// it the looking goes on from the next line.
+// out, and the line of the first of either is built and looked at; after
+// it the looking goes on from the next line. Where the process may run on
+// two processors, a second thread takes the next stretch no one has taken
+// whenever it is free, and this thread, while the second is still at the
+// stretch it comes to, takes the one after all that are taken: neither
+// waits for the other while a stretch is left, however fast each runs.
 int64_t find_in_bytes(const TextMatch& match, int64_t from, Looking looking, const uint8_t* spells) {
     const int64_t lines = indexed_lines();
     const std::size_t length = match.length;
@@ -142,38 +155,60 @@ int64_t find_in_bytes(const TextMatch& match, int64_t from, Looking looking, con
     const uint64_t size = indexed_line_start(lines);
     SearchWindow window;
     window.bytes.resize(large_search_window + scan.reach() + 1);
-    // The stretch the second thread looks through, from `ahead_from`,
-    // while `pending`; what it found once this thread has come to it,
-    // while `holds`.
-    bool pending = false;
-    bool holds = false;
-    uint64_t ahead_from = 0;
-    StretchFound ahead{};
+    // The stretches looked through ahead of `at`, in order; all before
+    // `frontier` are taken.
+    std::deque<LookedThrough> ahead;
+    bool looking_ahead = true; // the second thread may be asked
+    const uint64_t start = indexed_line_start(from);
+    uint64_t at = start;
+    uint64_t frontier = at;
     int64_t found_line = lines;
-    uint64_t at = indexed_line_start(from);
     while (at < size) {
-        if (pending && at >= ahead_from) {
-            ahead = looked_ahead();
-            pending = false;
-            holds = at < ahead.looked_to;
-        }
-        // This thread's stretch: the rest of the one the second thread
-        // looked through, whose find holds where it is not before `at`,
-        // else the next.
-        uint64_t end = pending ? ahead_from : std::min<uint64_t>(at + search_stretch(), size);
-        StretchFound mine{};
-        const bool known = holds && ahead.found >= at;
-        if (holds) {
-            end = ahead.looked_to;
-            mine = ahead;
-            holds = false;
-        }
-        if (!known) {
-            if (!pending && end < size) {
-                pending = start_looking_ahead(scan, end, std::min<uint64_t>(end + search_stretch(), size), size);
-                ahead_from = end;
+        for (LookedThrough& stretch : ahead) {
+            if (stretch.pending && looked_ahead_yet()) {
+                const StretchFound found = looked_ahead();
+                // A read that came short leaves the rest to this thread.
+                stretch = {stretch.from, found.looked_to, found.found, false};
             }
+        }
+        const bool pending = std::any_of(ahead.begin(), ahead.end(), [](const LookedThrough& l) { return l.pending; });
+        // A search that has gone a stretch without a hit asks the second
+        // thread too: one that ends soon does not wait for it.
+        const uint64_t stretch = search_stretch();
+        if (!pending && looking_ahead && frontier < size && at - start >= stretch) {
+            const uint64_t to = std::min<uint64_t>(frontier + stretch, size);
+            looking_ahead = start_looking_ahead(scan, frontier, to, size);
+            if (looking_ahead) {
+                ahead.push_back({frontier, to, to, true});
+                frontier = to;
+            }
+        }
+        while (!ahead.empty() && ahead.front().to <= at && !ahead.front().pending) {
+            ahead.pop_front();
+        }
+        const LookedThrough* const next = ahead.empty() ? nullptr : &ahead.front();
+        StretchFound mine{};
+        if (next != nullptr && next->from <= at && next->pending) {
+            // The second thread is at the stretch this thread comes to: the
+            // one after all that are taken, else its find.
+            if (frontier < size) {
+                const uint64_t to = std::min<uint64_t>(frontier + stretch, size);
+                const StretchFound found = scan_stretch(scan, frontier, to, size, window);
+                ahead.push_back({frontier, found.looked_to, found.found, false});
+                frontier = found.looked_to;
+            } else {
+                looked_ahead();
+            }
+            continue;
+        }
+        if (next != nullptr && next->from <= at && next->found >= at) {
+            mine = {next->found, next->to};
+        } else {
+            const uint64_t end = next != nullptr && next->from <= at ? next->to
+                                 : next != nullptr                   ? std::min<uint64_t>(at + stretch, next->from)
+                                                                     : std::min<uint64_t>(at + stretch, size);
             mine = scan_stretch(scan, at, end, size, window);
+            frontier = std::max(frontier, mine.looked_to);
         }
         if (mine.found == mine.looked_to) {
             if (mine.looked_to == at) {
@@ -199,7 +234,7 @@ int64_t find_in_bytes(const TextMatch& match, int64_t from, Looking looking, con
         }
         at = indexed_line_start(last_line + 1);
     }
-    if (pending) {
+    if (std::any_of(ahead.begin(), ahead.end(), [](const LookedThrough& l) { return l.pending; })) {
         looked_ahead();
     }
     end_looking_ahead();

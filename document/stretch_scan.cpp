@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::size_t default_stretch = std::size_t{8} << 20;
+constexpr std::size_t default_stretch = std::size_t{4} << 20;
 std::size_t stretch = default_stretch;
 
 using ByteReader = std::size_t (*)(uint64_t offset, uint8_t* out, std::size_t count);
@@ -148,6 +148,10 @@ bool start_looking_ahead(const Scan& scan, uint64_t from, uint64_t to, uint64_t 
     return true;
 }
 
+bool looked_ahead_yet() {
+    return ahead.done.load(std::memory_order_acquire) == ahead.asked.load(std::memory_order_relaxed);
+}
+
 StretchFound looked_ahead() {
     const uint32_t asked = ahead.asked.load(std::memory_order_relaxed);
     for (uint32_t done = ahead.done.load(std::memory_order_acquire); done != asked;
@@ -174,6 +178,8 @@ void end_looking_ahead() {
 #else
 
 bool start_looking_ahead(const Scan&, uint64_t, uint64_t, uint64_t) { return false; }
+
+bool looked_ahead_yet() { return true; }
 
 StretchFound looked_ahead() { return {}; }
 

@@ -16,7 +16,7 @@ struct StretchFound {
     uint64_t looked_to; // where the look ended: the stretch's end, or where a read came short
 };
 
-// The bytes each thread looks through at a time, 8 MiB but where a test
+// The bytes each thread looks through at a time, 4 MiB but where a test
 // makes it less.
 std::size_t search_stretch();
 void set_search_stretch(std::size_t bytes);
@@ -39,6 +39,8 @@ StretchFound scan_stretch(const Scan& scan, uint64_t from, uint64_t to, uint64_t
 // when there is no second thread to do it. Its reads note no failure:
 // where one came short, this thread reads again.
 bool start_looking_ahead(const Scan& scan, uint64_t from, uint64_t to, uint64_t size);
+// Whether the second thread has looked through its stretch.
+bool looked_ahead_yet();
 // What the second thread found, once it has.
 StretchFound looked_ahead();
 // The second thread ends, once it has nothing to look through; the next
