@@ -73,6 +73,7 @@ bool text_at(const uint8_t* q, const TextMatch& match, std::size_t length) {
                                           : matches_at(reinterpret_cast<const char*>(q), match);
 }
 
+#if defined(__SSE2__)
 // The first of the places `bits` at `p` that is a candidate, or nullptr:
 // those of `outside` stand out, the others hold the text. Kept out of the
 // loops, so that their values stay in registers.
@@ -86,6 +87,7 @@ __attribute__((noinline)) const uint8_t* candidate_among(const uint8_t* p, uint6
     }
     return nullptr;
 }
+#endif
 
 #if defined(PEL_WIDE_SEARCH)
 
