@@ -26,6 +26,7 @@
 #include "document/count_masks.h"
 #include "document/large_count.h"
 #include "document/line_index.h"
+#include "document/utf8_decoder.h"
 #include "platform/pc/dos_files.h"
 
 namespace {
@@ -203,6 +204,11 @@ void start_counting_ahead(int handle, uint64_t length, uint64_t read_so_far) {
         c.stop_at = from;
         c.reserved = read_so_far;
         choose_count_instructions();
+        if (c.reading.decoded) {
+            // The cells' table is otherwise filled a block at a time as
+            // characters are first looked up, which two threads must not do.
+            decoding_cells();
+        }
         c.thread = std::thread(count_ahead, std::ref(c));
     } catch (const std::exception&) {
         holder.count.reset();
