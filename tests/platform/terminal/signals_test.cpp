@@ -1,6 +1,6 @@
 // The crash handler gives the terminal back and then lets the crash take
 // its course: the program dies of the same signal, or, in a build with
-// AddressSanitizer, the sanitizer still reports it. Each crash happens in a
+// AddressSanitizer or ThreadSanitizer, the sanitizer still reports it. Each crash happens in a
 // child process; standard error stands in for the terminal.
 #include <csignal>
 #include <cstdlib>
@@ -30,10 +30,19 @@ void segv_sent() { std::raise(SIGSEGV); }
 
 void aborted() { std::abort(); }
 
+// The sanitizer's name in its reports and the status it ends with.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool sanitized = true;
+constexpr const char* sanitizer = "AddressSanitizer";
+constexpr int sanitizer_status = 1;
+#elif defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+constexpr const char* sanitizer = "ThreadSanitizer";
+constexpr int sanitizer_status = 66;
 #else
 constexpr bool sanitized = false;
+constexpr const char* sanitizer = "";
+constexpr int sanitizer_status = 0;
 #endif
 
 TEST(CrashHandler, GivesTheTerminalBackAndLeavesTheCrashItsCourse) {
@@ -42,18 +51,18 @@ TEST(CrashHandler, GivesTheTerminalBackAndLeavesTheCrashItsCourse) {
         const char* name;
         void (*crash)();
         int signal_number;
-        const char* sanitizer_report; // what AddressSanitizer says of it, if it catches it
+        const char* sanitizer_report; // what a sanitizer says of it after its name, if it catches it
     };
     const Case cases[] = {
-        {"a fault", fault, SIGSEGV, "AddressSanitizer: SEGV"},
-        {"SIGSEGV sent", segv_sent, SIGSEGV, "AddressSanitizer: SEGV"},
+        {"a fault", fault, SIGSEGV, ": SEGV"},
+        {"SIGSEGV sent", segv_sent, SIGSEGV, ": SEGV"},
         {"abort", aborted, SIGABRT, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (sanitized && c.sanitizer_report != nullptr) {
-            EXPECT_EXIT(crash_with_terminal(c.crash), testing::ExitedWithCode(1),
-                        std::string("terminal given back\n(.|\n)*") + c.sanitizer_report);
+            EXPECT_EXIT(crash_with_terminal(c.crash), testing::ExitedWithCode(sanitizer_status),
+                        std::string("terminal given back\n(.|\n)*") + sanitizer + c.sanitizer_report);
         } else {
             EXPECT_EXIT(crash_with_terminal(c.crash), testing::KilledBySignal(c.signal_number),
                         "terminal given back\n");
