@@ -21,6 +21,8 @@
 
 #if !defined(__EMSCRIPTEN__)
 #include <thread>
+
+#include "document/signal_free_thread.h"
 #endif
 
 #include "document/count_masks.h"
@@ -209,7 +211,7 @@ void start_counting_ahead(int handle, uint64_t length, uint64_t read_so_far) {
             // characters are first looked up, which two threads must not do.
             decoding_cells();
         }
-        c.thread = std::thread(count_ahead, std::ref(c));
+        c.thread = start_signal_free_thread(count_ahead, std::ref(c));
     } catch (const std::exception&) {
         holder.count.reset();
     }

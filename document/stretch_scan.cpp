@@ -12,10 +12,10 @@
 
 #if !defined(__EMSCRIPTEN__)
 #include <atomic>
-#include <csignal>
-#include <pthread.h>
 #include <sched.h>
 #include <thread>
+
+#include "document/signal_free_thread.h"
 #endif
 
 namespace {
@@ -102,15 +102,8 @@ void look_ahead_loop() {
     }
 }
 
-// The thread takes no signal: they go to the program's own thread, whose
-// handlers and waits expect them.
 void start_thread() {
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    ahead.thread = std::thread(look_ahead_loop);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ahead.thread = start_signal_free_thread(look_ahead_loop);
     ahead.started = true;
 }
 
