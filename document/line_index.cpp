@@ -114,37 +114,25 @@ const Stretch& stretch_from(std::size_t p) {
 // before, in its stretch or the next.
 std::size_t last_place = 0;
 
-// Whether the stretch from place `p` holds what `before_next` tells of
-// the places after it: true for the next place.
-template <class BeforeNext> bool stretch_holds(std::size_t p, BeforeNext before_next) {
-    return p + 1 == document.places.size() || before_next(document.places[p + 1]);
+// The last place whose `field` is at most `key`: near the place found
+// last first, then among them all.
+template <class Key> std::size_t place_at_or_before(Key key, Key Place::*field) {
+    const auto& places = document.places;
+    for (const std::size_t p : {last_place, last_place + 1}) {
+        if (p < places.size() && places[p].*field <= key && (p + 1 == places.size() || key < places[p + 1].*field)) {
+            return last_place = p;
+        }
+    }
+    const auto after = std::upper_bound(places.begin(), places.end(), key,
+                                        [field](Key wanted, const Place& place) { return wanted < place.*field; });
+    return last_place = static_cast<std::size_t>(after - places.begin()) - 1;
 }
 
 // The place whose stretch holds line i, which is below the lines noted.
-std::size_t place_of_line(int64_t i) {
-    const auto before_next = [i](const Place& next) { return i < next.line; };
-    for (const std::size_t p : {last_place, last_place + 1}) {
-        if (p < document.places.size() && document.places[p].line <= i && stretch_holds(p, before_next)) {
-            return last_place = p;
-        }
-    }
-    const auto after = std::upper_bound(document.places.begin(), document.places.end(), i,
-                                        [](int64_t line, const Place& place) { return line < place.line; });
-    return last_place = static_cast<std::size_t>(after - document.places.begin()) - 1;
-}
+std::size_t place_of_line(int64_t i) { return place_at_or_before(i, &Place::line); }
 
 // The last place at or before `offset`.
-std::size_t place_of_offset(uint64_t offset) {
-    const auto before_next = [offset](const Place& next) { return offset < next.offset; };
-    for (const std::size_t p : {last_place, last_place + 1}) {
-        if (p < document.places.size() && document.places[p].offset <= offset && stretch_holds(p, before_next)) {
-            return last_place = p;
-        }
-    }
-    const auto after = std::upper_bound(document.places.begin(), document.places.end(), offset,
-                                        [](uint64_t at, const Place& place) { return at < place.offset; });
-    return last_place = static_cast<std::size_t>(after - document.places.begin()) - 1;
-}
+std::size_t place_of_offset(uint64_t offset) { return place_at_or_before(offset, &Place::offset); }
 
 // Where line i ends; i is below the lines noted.
 uint64_t line_end(int64_t i) {
